@@ -1,0 +1,61 @@
+#include "Corpus.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> corpusDir()
+{
+    const fs::path dir(QUORVEL_CORPUS_DIR);
+    std::error_code error;
+    if (!fs::is_directory(dir / "emf", error))
+        return std::nullopt;
+    return dir;
+}
+
+std::string corpusMissingMessage()
+{
+    return "EMF corpus not found at " QUORVEL_CORPUS_DIR " (configure with -DQUORVEL_CORPUS_DIR=...)";
+}
+
+std::vector<fs::path> corpusFiles(const std::string& family)
+{
+    std::vector<fs::path> files;
+    const auto dir = corpusDir();
+    if (!dir)
+        return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(*dir / "emf" / family, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".emf")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::optional<fs::path> referenceImage(const std::string& stem)
+{
+    const auto dir = corpusDir();
+    if (!dir)
+        return std::nullopt;
+    fs::path image = *dir / "ref" / "wine-600x848" / (stem + ".png");
+    std::error_code error;
+    if (!fs::is_regular_file(image, error))
+        return std::nullopt;
+    return image;
+}
+
+std::string testNameFor(const std::string& stem)
+{
+    std::string name = stem;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return name;
+}
+
+} // namespace testsupport
