@@ -1,8 +1,12 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/OutputBounds.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordPlayer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace emf {
 
@@ -67,8 +71,27 @@ QTransform strokeTransform(const RecordPlayer& player, const QTransform& toDevic
     return toDevice * QTransform::fromTranslate(0.5, 0.5) * player.deviceToOutput();
 }
 
-void fillOutput(RecordPlayer& player, const QPainterPath& output)
+// A line that reaches far past the surface, cut to it first (see OutputBounds.h).
+QPainterPath boundStroke(const RecordPlayer& player, const QPainterPath& logical, const QTransform& transform,
+                         const QPen& pen)
 {
+    const double scale = pen.isCosmetic() ? 1.0
+                                          : std::max(std::hypot(transform.m11(), transform.m12()),
+                                                     std::hypot(transform.m21(), transform.m22()));
+    const double reach = std::max(pen.widthF(), 1.0) / 2 * scale * std::max(pen.miterLimit(), 1.0);
+    if (!reachesFarOutside(transform.mapRect(logical.controlPointRect()), player.surface(), reach))
+        return logical;
+    bool invertible = false;
+    const QTransform toLogical = transform.inverted(&invertible);
+    if (!invertible)
+        return logical;
+    return toLogical.map(boundStrokedPath(transform.map(logical), player.surface(), reach));
+}
+
+void fillOutput(RecordPlayer& player, const QPainterPath& unbounded)
+{
+    const bool far = reachesFarOutside(unbounded.controlPointRect(), player.surface());
+    const QPainterPath output = far ? boundFilledPath(unbounded, player.surface()) : unbounded;
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
@@ -90,11 +113,12 @@ void fillOutput(RecordPlayer& player, const QPainterPath& output)
     painter.drawPath(output);
 }
 
-void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform)
+void strokeWith(RecordPlayer& player, const QPainterPath& unbounded, const QTransform& transform)
 {
     QPen pen = currentPen(player);
     if (pen.style() == Qt::NoPen)
         return;
+    const QPainterPath path = boundStroke(player, unbounded, transform, pen);
     QPainter& painter = player.painter();
     player.beginDrawing(transform);
     if (!applyRop2(player))
