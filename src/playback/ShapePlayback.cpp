@@ -326,6 +326,8 @@ bool arcTo(RecordPlayer& p, const Record& r)
     if (!a)
         return false;
     const QPainterPath arcPath = arcFigure(p, *a, ArcKind::Open);
+    if (arcPath.isEmpty())
+        return true; // the box shrank to nothing: there is no arc to connect to
     QPainterPath figure;
     continueFigure(p, figure);
     figure.lineTo(arcPath.elementAt(0));
@@ -364,6 +366,8 @@ bool angleArc(RecordPlayer& p, const Record& r)
     QPainterPath arcPath;
     arcPath.arcMoveTo(box, a->startAngle);
     arcPath.arcTo(box, a->startAngle, std::clamp<double>(a->sweepAngle, -3600.0, 3600.0));
+    if (arcPath.isEmpty())
+        return true;
     figure.lineTo(arcPath.elementAt(0));
     figure.connectPath(arcPath);
     drawFromCurrentPosition(p, figure);

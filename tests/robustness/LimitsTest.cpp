@@ -144,6 +144,16 @@ std::vector<HostileCase> hostileCases()
              w.selectObject(2);
              w.polygon16(points);
          }},
+        {"arcs_in_boxes_smaller_than_a_device_pixel",
+         [](EmfWriter& w) {
+             w.setMapMode(8);
+             w.setWindowExt(1438, 1120);
+             w.setViewportExt(55, 42);
+             w.moveTo(0, 0);
+             w.record(55, {40, 362, 45, 364, 46, 3, 100, 100}); // EMR_ARCTO
+             w.record(55, {0, 0, 0, 0, 0, 0, 0, 0});
+             w.record(41, {10, 10, 0, 0, 0x42B40000}); // EMR_ANGLEARC, radius 0, sweep 90
+         }},
         {"transforms_that_blow_up",
          [](EmfWriter& w) {
              const float inf = std::numeric_limits<float>::infinity();
