@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace emf::text {
@@ -42,7 +43,10 @@ bool extTextOut(RecordPlayer& p, const Record& record)
     const QTransform& toOutput = p.logicalToOutput();
     const double yScale = std::hypot(toOutput.m21(), toOutput.m22());
     const LogFont& log = p.dc().font->log;
-    const double height = (log.height == 0 ? 12.0 : std::abs(log.height)) * yScale;
+    // Glyphs far taller than the surface show nothing more but cost their area in memory (Qt
+    // caches each glyph's image): they are capped at twice the surface's larger side.
+    const double maxHeight = 2 * std::max(p.surface().width(), p.surface().height());
+    const double height = std::min((log.height == 0 ? 12.0 : std::abs(double(log.height))) * yScale, maxHeight);
     const QFont font = fontFor(log, log.height > 0 ? height * 0.85 : height);
     const QFontMetricsF metrics(font);
 

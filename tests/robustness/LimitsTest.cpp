@@ -176,6 +176,15 @@ std::vector<HostileCase> hostileCases()
              stretchDibits(w, 65536, -65536, 32);
              stretchDibits(w, kMin, 1, 1);
          }},
+        {"glyphs_a_hundred_thousand_pixels_tall",
+         [](EmfWriter& w) {
+             w.createFont(1, -1000000, "Liberation Sans");
+             w.selectObject(1);
+             w.extTextOutW(10, 300, "Polygon and PolyPolygon");
+             w.createFont(2, kMin, "Liberation Serif");
+             w.selectObject(2);
+             w.extTextOutW(10, 300, "WM");
+         }},
         {"text_of_a_million_characters",
          [](EmfWriter& w) {
              w.createFont(1, -12, "Liberation Sans");
