@@ -1,0 +1,132 @@
+// How long the viewer takes to show a page: open the file and play it onto a white page, for
+// every corpus file, at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754). Each
+// benchmark reports the median of its repetitions; a summary per family and size follows.
+
+#include "metafile/Metafile.h"
+#include "playback/Player.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRepetitions = 7;
+
+struct PageSize {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr PageSize kSizes[] = {{"600x848", 600, 848}, {"1240x1754", 1240, 1754}};
+
+void openAndPlay(benchmark::State& state, const std::string& path, PageSize size)
+{
+    QImage image(size.width, size.height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        const auto metafile = emf::Metafile::open(path);
+        if (!metafile) {
+            state.SkipWithError("not a metafile");
+            break;
+        }
+        QPainter painter(&image);
+        const emf::PlaybackStats stats = emf::play(*metafile, painter, QRectF(0, 0, size.width, size.height));
+        benchmark::DoNotOptimize(stats);
+    }
+}
+
+// Collects the medians while printing as usual, for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
+            // "open_play/600x848/gdi/shapes_basic": the size and the family make the group.
+            const std::string name = run.run_name.function_name;
+            const auto first = name.find('/'), second = name.find('/', first + 1), third = name.find('/', second + 1);
+            if (third == std::string::npos)
+                continue;
+            groups_[name.substr(first + 1, third - first - 1)].push_back(run.GetAdjustedRealTime());
+        }
+    }
+
+    void printSummary() const
+    {
+        std::printf("\n%-20s %6s %12s %12s %12s\n", "size/family", "files", "total ms", "median ms", "max ms");
+        for (auto [group, times] : groups_) {
+            std::sort(times.begin(), times.end());
+            double total = 0;
+            for (double t : times)
+                total += t;
+            std::printf("%-20s %6zu %12.1f %12.2f %12.1f\n", group.c_str(), times.size(), total,
+                        times[times.size() / 2], times.back());
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> groups_;
+};
+
+int registerCorpus()
+{
+    const fs::path corpus(QUORVEL_CORPUS_DIR);
+    int count = 0;
+    for (const PageSize& size : kSizes) {
+        for (const char* family : {"gdi", "real"}) {
+            std::vector<fs::path> files;
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(corpus / "emf" / family, error))
+                if (entry.path().extension() == ".emf")
+                    files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            for (const fs::path& file : files) {
+                const std::string name =
+                    std::string("open_play/") + size.name + "/" + family + "/" + file.stem().string();
+                benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->Repetitions(kRepetitions)
+                    ->ReportAggregatesOnly(true)
+                    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+                        return *std::min_element(v.begin(), v.end());
+                    });
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (registerCorpus() == 0) {
+        std::fprintf(stderr, "EMF corpus not found at %s: nothing to measure\n", QUORVEL_CORPUS_DIR);
+        return 0;
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
