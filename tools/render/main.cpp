@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,8 +87,9 @@ struct Rendering {
     double medianMs = 0;
 };
 
-// Opens and plays the file repeat times, as the preview does on every redraw.
-std::optional<Rendering> render(const Options& options)
+// Opens and plays the file repeat times, as the preview does on every redraw; the first
+// opening has already been checked by the caller.
+Rendering render(const Options& options)
 {
     Rendering result;
     std::vector<double> times;
@@ -97,12 +99,11 @@ std::optional<Rendering> render(const Options& options)
         QImage image(options.width, options.height, QImage::Format_RGB32);
         image.fill(Qt::white);
         const auto metafile = emf::Metafile::open(options.input);
-        if (!metafile)
-            return std::nullopt;
-        QPainter painter(&image);
-        const int bottom = options.landscape ? options.height / 2 : options.height;
-        result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom));
-        painter.end();
+        if (metafile) {
+            QPainter painter(&image);
+            const int bottom = options.landscape ? options.height / 2 : options.height;
+            result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom));
+        }
         times.push_back(timer.nsecsElapsed() / 1e6);
         result.image = std::move(image);
     }
@@ -124,18 +125,22 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    QGuiApplication app(argc, argv);
-    const auto rendering = render(*options);
-    if (!rendering) {
-        std::fprintf(stderr, "quorvel-render: %s: not an enhanced metafile\n", options->input.c_str());
+    // Refused before the application starts, so that the error is the only line printed.
+    if (!emf::Metafile::open(options->input)) {
+        std::error_code error;
+        const bool exists = std::filesystem::exists(options->input, error);
+        std::fprintf(stderr, "quorvel-render: %s: %s\n", options->input.c_str(),
+                     exists ? "not an enhanced metafile" : "no such file");
         return kExitNotMetafile;
     }
-    if (!rendering->image.save(options->output, "PNG")) {
+    QGuiApplication app(argc, argv);
+    const auto rendering = render(*options);
+    if (!rendering.image.save(options->output, "PNG")) {
         std::fprintf(stderr, "quorvel-render: cannot write %s\n", qPrintable(options->output));
         return kExitNotMetafile;
     }
     if (options->stats)
-        std::printf("records=%d unsupported=%d ms=%.2f\n", rendering->stats.records, rendering->stats.unsupported,
-                    rendering->medianMs);
+        std::printf("records=%d unsupported=%d ms=%.2f\n", rendering.stats.records, rendering.stats.unsupported,
+                    rendering.medianMs);
     return kExitDrawn;
 }

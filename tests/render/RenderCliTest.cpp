@@ -1,0 +1,140 @@
+// quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png:
+// exit 0 when drawn (with the viewer's preview rules), 1 when the input is not a metafile
+// (nothing written, one line on stderr), 2 for bad usage.
+
+#include "EmfWriter.h"
+#include "PreviewRender.h"
+#include "metafile/Metafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUORVEL_RENDER), arguments);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+int lineCount(const QString& text)
+{
+    return int(text.split('\n', Qt::SkipEmptyParts).size());
+}
+
+class RenderCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        emfwriter::EmfWriter writer;
+        writer.createBrush(1, 0, 0x0000FF);
+        writer.selectObject(1);
+        writer.ellipse(100, 100, 700, 1000);
+        writer.record(0x7F, {1}); // a type the player does not draw
+        ASSERT_TRUE(writer.save(page()));
+    }
+    QString page() const { return dir_.filePath("page.emf"); }
+    QString out(const char* name = "out.png") const { return dir_.filePath(name); }
+    QImage expected(QSize size = testsupport::kReferenceSize, bool landscape = false) const
+    {
+        return *testsupport::renderPreview(page().toStdString(), size, landscape);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(RenderCli, DrawsThePageAsThePreviewDoes)
+{
+    struct Case {
+        QStringList options;
+        QSize size;
+        bool landscape;
+    };
+    const std::vector<Case> cases = {
+        {{}, QSize(600, 848), false},
+        {{"--size", "300x200"}, QSize(300, 200), false},
+        {{"--landscape", "--size", "848x600"}, QSize(848, 600), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QFile::remove(out());
+        const Outcome outcome = run(c.options + QStringList{page(), out()});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
+        const QImage image(out());
+        ASSERT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected(c.size, c.landscape));
+    }
+}
+
+TEST_F(RenderCli, StatsPrintOneLineWithRecordsUnsupportedAndTheMedianTime)
+{
+    const Outcome outcome = run({"--stats", "--repeat", "3", page(), out()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    const QRegularExpression format("^records=(\\d+) unsupported=(\\d+) ms=\\d+(\\.\\d+)?\\n$");
+    const auto match = format.match(outcome.out);
+    ASSERT_TRUE(match.hasMatch()) << outcome.out.toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), 6); // header, brush, select, ellipse, unknown, EOF
+    EXPECT_EQ(match.captured(2).toInt(), 1);
+    EXPECT_TRUE(QFile::exists(out()));
+}
+
+TEST_F(RenderCli, RefusesWhatIsNotAMetafileAndWritesNothing)
+{
+    QFile text(dir_.filePath("notes.emf"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain words, no header\n");
+    text.close();
+    for (const QString& input : {dir_.filePath("missing.emf"), text.fileName(), dir_.path()}) {
+        SCOPED_TRACE(input.toStdString());
+        const Outcome outcome = run({"--stats", input, out()});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+TEST_F(RenderCli, BadUsageExitsWithTwoAndWritesNothing)
+{
+    const std::vector<QStringList> cases = {
+        {},
+        {page()},
+        {page(), out(), out("extra.png")},
+        {"--size", page(), out()},
+        {"--size", "0x100", page(), out()},
+        {"--size", "600", page(), out()},
+        {"--size", "100000x100", page(), out()},
+        {"--repeat", "0", page(), out()},
+        {"--repeat", "many", page(), out()},
+        {"--colour", page(), out()},
+        {page(), out(), "--size"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("usage:")) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+} // namespace
