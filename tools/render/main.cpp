@@ -3,6 +3,9 @@
 // into the top half).
 
 #include "metafile/Metafile.h"
+#ifdef QUORVEL_RENDER_JOBS
+#include "JobRender.h"
+#endif
 #include "playback/Player.h"
 
 #include <QElapsedTimer>
@@ -25,7 +28,8 @@ constexpr int kExitNotMetafile = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n";
+    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
+    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n";
 
 struct Options {
     int width = 600;
@@ -35,6 +39,8 @@ struct Options {
     bool stats = false;
     std::string input;
     QString output;
+    std::string job; // --job: every page of a job into outDir
+    QString outDir;
 };
 
 bool parseSize(const std::string& text, int& width, int& height)
@@ -64,6 +70,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
             options.repeat = std::atoi(args[++i].c_str());
             if (options.repeat < 1)
                 return std::nullopt;
+        } else if (arg == "--job" && hasValue) {
+            options.job = args[++i];
+        } else if (arg == "--out-dir" && hasValue) {
+            options.outDir = QFile::decodeName(args[++i].c_str());
         } else if (arg == "--landscape") {
             options.landscape = true;
         } else if (arg == "--stats") {
@@ -73,6 +83,13 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
         } else {
             positional.push_back(arg);
         }
+    }
+    if (!options.job.empty() || !options.outDir.isEmpty()) {
+        // A job brings its own pages and orientation.
+        if (options.job.empty() || options.outDir.isEmpty() || !positional.empty() || options.landscape
+            || options.stats || options.repeat != 1)
+            return std::nullopt;
+        return options;
     }
     if (positional.size() != 2)
         return std::nullopt;
@@ -124,6 +141,14 @@ int main(int argc, char** argv)
     if (!options) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
+    }
+    if (!options->job.empty()) {
+#ifdef QUORVEL_RENDER_JOBS
+        return renderJob(options->job, options->outDir, QSize(options->width, options->height), argc, argv);
+#else
+        std::fputs("quorvel-render: this build has no job support (--job)\n", stderr);
+        return kExitUsage;
+#endif
     }
     // Refused before the application starts, so that the error is the only line printed.
     if (!emf::Metafile::open(options->input)) {

@@ -1,0 +1,108 @@
+#include "JobRender.h"
+
+#include "Document.h"
+#include "errors/Exception.h"
+#include "metafile/Metafile.h"
+#include "playback/Player.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class Progress {
+public:
+    explicit Progress(std::int32_t pages) : pages_(pages), visible_(::isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { clear(); }
+
+    void show(std::int32_t index)
+    {
+        if (!visible_)
+            return;
+        std::fprintf(stderr, "\rquorvel-render: page %d of %d", index + 1, pages_);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    // Ends the progress line before a message of its own is printed.
+    void clear()
+    {
+        if (shown_)
+            std::fputc('\n', stderr);
+        shown_ = false;
+    }
+
+private:
+    std::int32_t pages_;
+    bool visible_;
+    bool shown_ = false;
+};
+
+QString pageFileName(std::int32_t index)
+{
+    return QString::asprintf("page-%04d.png", index + 1);
+}
+
+bool renderPage(const emf::Metafile& metafile, bool landscape, QSize size, const QString& path)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int height = landscape ? size.height() / 2 : size.height();
+    emf::play(metafile, painter, QRectF(0, 0, size.width(), height));
+    painter.end();
+    return image.save(path, "PNG");
+}
+
+} // namespace
+
+int renderJob(const std::string& jobFile, const QString& outDir, QSize size, int& argc, char** argv)
+{
+    TDocProperties job;
+    try {
+        if (!job.LoadFromFile(jobFile)) {
+            std::fprintf(stderr, "quorvel-render: %s: no such job file\n", jobFile.c_str());
+            return 1;
+        }
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "quorvel-render: %s: %s\n", jobFile.c_str(), error.Message().c_str());
+        return 1;
+    }
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "quorvel-render: cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    const QDir out(outDir);
+    QGuiApplication app(argc, argv);
+    const std::int32_t pages = job.Files.Count();
+    int failed = 0;
+    std::int32_t withoutFile = 0;
+    Progress progress(pages);
+    for (std::int32_t index = 0; index < pages; ++index) {
+        const std::string page = job.GetFile(index);
+        if (page.empty()) {
+            ++withoutFile;
+            continue;
+        }
+        progress.show(index);
+        const auto metafile = emf::Metafile::open(page);
+        const char* problem = nullptr;
+        if (!metafile)
+            problem = "not an enhanced metafile";
+        else if (!renderPage(*metafile, job.Landscape, size, out.filePath(pageFileName(index))))
+            problem = "cannot write its image";
+        if (problem) {
+            progress.clear();
+            std::fprintf(stderr, "quorvel-render: page %d: %s: %s\n", index + 1, page.c_str(), problem);
+            ++failed;
+        }
+    }
+    progress.clear();
+    if (withoutFile > 0)
+        std::fprintf(stderr, "quorvel-render: %d of %d pages name no file\n", withoutFile, pages);
+    return failed == 0 ? 0 : 1;
+}
