@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,6 +51,7 @@ void openAndPlay(benchmark::State& state, const std::string& path, PageSize size
 // Collects the medians while printing as usual, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    explicit SummaryReporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -124,7 +126,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "EMF corpus not found at %s: nothing to measure\n", QUORVEL_CORPUS_DIR);
         return 0;
     }
-    SummaryReporter reporter;
+    SummaryReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                      : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
     benchmark::Shutdown();
