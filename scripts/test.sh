@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quorvel and runs every test: the regular build, then the sanitizer build.
+# Builds Quorvel and runs every test: the regular build, then the engine's tests again in a
+# build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,3 +9,14 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The engine under the sanitizers: the reader, the player and everything that feeds them
+# hostile input. The fidelity and window tests add nothing there but time.
+engine_tests='^(support|metafile|playback|text|bitmaps|robustness|render)\.'
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
+export QUORVEL_PLAY_TIMEOUT=300 # instrumented playback is several times slower
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -R "$engine_tests"
