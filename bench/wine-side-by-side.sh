@@ -37,7 +37,8 @@ for size in 600x848 1240x1754; do
     family=$(basename "$(dirname "$file")")
     # One Wine process per file: Wine crashes on some of them.
     wine_ms=$(timeout 120 /usr/lib/wine/wine64 "$out/wine_play.exe" "$width" "$height" "$repeats" \
-                "Z:$(realpath "$file" | tr / '\\')" 2> /dev/null | cut -f2 | tr -d '\r' || true)
+                "Z:$(realpath "$file" | tr / '\\')" 2> /dev/null | tr -d '\r' \
+              | sed -n 's/^[^\t]*\t\([0-9.]*\)$/\1/p' | tail -1 || true)
     [ -n "$wine_ms" ] || wine_ms=failed
     ours_ms=$(timeout 120 "$build/quorvel-render" --size "$size" --repeat "$repeats" --stats "$file" \
                 "$out/last.png" 2> /dev/null | sed -n 's/.* ms=//p' || true)
@@ -53,8 +54,13 @@ print(f"{'size/family':<20}{'files':>6}{'wine total':>12}{'ours total':>12}{'win
 for size in ("600x848", "1240x1754"):
     rows = list(csv.DictReader(open(f"{out}/{size}.tsv"), delimiter="\t"))
     for family in ("gdi", "real"):
-        both = [(float(r["wine_ms"]), float(r["quorvel_ms"])) for r in rows
-                if r["family"] == family and "failed" not in (r["wine_ms"], r["quorvel_ms"])]
+        def number(text):
+            try:
+                return float(text)
+            except (TypeError, ValueError):
+                return None
+        both = [(number(r["wine_ms"]), number(r["quorvel_ms"])) for r in rows if r.get("family") == family]
+        both = [(w, q) for w, q in both if w is not None and q is not None]
         if not both:
             continue
         wine, ours = [w for w, _ in both], [q for _, q in both]
