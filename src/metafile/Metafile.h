@@ -22,7 +22,8 @@ public:
     // Opens the file at an 8-bit path, used unchanged. Nothing when the file is missing,
     // unreadable, or does not start with an EMR_HEADER record carrying the " EMF" signature.
     static std::optional<Metafile> open(const std::string& path);
-    // Takes over a buffer already in memory (tests, fuzzing, embedded metafiles).
+    // A metafile from bytes already in memory (tests, fuzzing, embedded metafiles); they are
+    // copied once, so the caller may drop them.
     static std::optional<Metafile> fromBytes(std::span<const std::byte> bytes);
 
     const Header& header() const { return header_; }
