@@ -105,9 +105,24 @@ void TMainForm::ApplyDesign()
         if (anchors.isValid())
             FAnchors->Add(control, ParseAnchors(anchors.toString()));
     }
+    FitHintText();
     for (TLabel* label : {PreviewLabel, Label1}) {
         connect(label, &TLabel::Resized, this, [this](QWidget* control) { FAnchors->ControlResized(control); });
         label->AdjustBounds();
+    }
+}
+
+void TMainForm::FitHintText()
+{
+    // The hint was laid out for two lines of the design font; a wider substitute face would
+    // cut off its end, so the label widens, up to the Close button, until its text fits.
+    const int limit = CloseButton->x() - 8 - Label2->x();
+    int width = Label2->width();
+    while (width < limit && Label2->heightForWidth(width) > Label2->height())
+        ++width;
+    if (width != Label2->width()) {
+        Label2->resize(width, Label2->height());
+        FAnchors->ControlResized(Label2);
     }
 }
 

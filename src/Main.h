@@ -104,6 +104,7 @@ private:
     void ShowPage(std::int32_t PageIndex, bool RepaintNow);
     QString PageRowText(std::int32_t PageIndex) const;
     void ApplyDesign();
+    void FitHintText();
 
     std::unique_ptr<Ui::TMainForm> FForm;
     std::unique_ptr<TAnchorLayout> FAnchors;
