@@ -42,26 +42,35 @@ std::optional<std::int32_t> PageIndexOfKey(std::string_view Key)
 
 } // namespace
 
-const std::string& TPageFiles::operator[](std::int32_t Index) const
+std::string TPageFiles::operator[](std::int32_t Index) const
 {
-    static const std::string Empty;
     const auto it = std::lower_bound(FPresent.begin(), FPresent.end(), Index,
-                                     [](const auto& Entry, std::int32_t Wanted) { return Entry.first < Wanted; });
-    return (it != FPresent.end() && it->first == Index) ? it->second : Empty;
+                                     [](const Present& Entry, std::int32_t Wanted) { return Entry.Index < Wanted; });
+    if (it == FPresent.end() || it->Index != Index)
+        return std::string();
+    return FPaths.substr(it->Offset, it->Length);
 }
 
 void TPageFiles::Reset(std::int32_t Count)
 {
-    FPresent.clear();
-    FPresent.shrink_to_fit();
+    FPaths = std::string();
+    FPresent = std::vector<Present>();
     FCount = std::max(Count, 0);
 }
 
-void TPageFiles::Assign(std::vector<std::pair<std::int32_t, std::string>> Entries)
+void TPageFiles::Set(std::int32_t Index, std::string_view Path)
 {
-    std::stable_sort(Entries.begin(), Entries.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
-    FPresent = std::move(Entries);
+    if (FPaths.size() + Path.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    FPresent.push_back(Present{Index, static_cast<std::uint32_t>(FPaths.size()), static_cast<std::uint32_t>(Path.size())});
+    FPaths.append(Path);
+}
+
+void TPageFiles::Sort()
+{
+    const auto byIndex = [](const Present& A, const Present& B) { return A.Index < B.Index; };
+    if (!std::is_sorted(FPresent.begin(), FPresent.end(), byIndex))
+        std::sort(FPresent.begin(), FPresent.end(), byIndex);
 }
 
 void TDocProperties::Clear(bool ClearAll)
@@ -125,14 +134,13 @@ bool TDocProperties::LoadFromFile(const std::string& FileName)
     // One pass over the section's keys instead of a look-up per page: only the keys present
     // can name a file, and the reader already keeps the first key of each name.
     try {
-        std::vector<std::pair<std::int32_t, std::string>> Present;
+        Files.Reset(Pages);
         for (const profile::IniFile::Entry& Entry : Ini.sectionEntries("EMF")) {
             const std::optional<std::int32_t> Index = PageIndexOfKey(Entry.key);
             if (Index && *Index < Pages)
-                Present.emplace_back(*Index, Entry.value);
+                Files.Set(*Index, Entry.value);
         }
-        Files.Reset(Pages);
-        Files.Assign(std::move(Present));
+        Files.Sort();
     } catch (const std::bad_alloc&) {
         Files.Clear();
         throw EOutOfMemory();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 // The page files of a job: exactly Count() entries, entry i the path of page i + 1. Only the
@@ -11,17 +11,26 @@
 class TPageFiles {
 public:
     std::int32_t Count() const { return FCount; }
-    const std::string& operator[](std::int32_t Index) const;
+    // The path of entry Index; empty for an entry without a file.
+    std::string operator[](std::int32_t Index) const;
 
     // Empties the list and gives it Count empty entries.
     void Reset(std::int32_t Count);
-    // Sets the entries; each index must lie inside the list.
-    void Assign(std::vector<std::pair<std::int32_t, std::string>> Entries);
+    // Sets an entry; the index must lie inside the list, and each entry is set at most once.
+    // Entries set out of index order are found once Sort has run.
+    void Set(std::int32_t Index, std::string_view Path);
+    void Sort();
     void Clear() { Reset(0); }
 
 private:
+    struct Present {
+        std::int32_t Index;
+        std::uint32_t Offset; // into FPaths
+        std::uint32_t Length;
+    };
     std::int32_t FCount = 0;
-    std::vector<std::pair<std::int32_t, std::string>> FPresent; // sorted by index
+    std::string FPaths;
+    std::vector<Present> FPresent; // sorted by index, found by binary search
 };
 
 // The job record: the properties of one recorded print job and the paths of its pages, read

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cwchar>
 #include <fstream>
-#include <iterator>
 
 namespace profile {
 
@@ -25,14 +24,9 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-std::string folded(std::string_view name)
+char foldedChar(char c)
 {
-    std::string result(name);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view unquoted(std::string_view value)
@@ -96,7 +90,10 @@ std::optional<IniFile> IniFile::open(const std::string& path)
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
     if (stream.bad())
         return std::nullopt;
     return fromText(bytes);
@@ -105,20 +102,42 @@ std::optional<IniFile> IniFile::open(const std::string& path)
 IniFile IniFile::fromText(std::string_view bytes)
 {
     IniFile file;
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        file.parse(bytes.substr(3));
-    } else if (startsWith(bytes, "\xFF\xFE")) {
-        file.parse(utf16ToLocal8Bit(bytes.substr(2), false));
-    } else if (startsWith(bytes, "\xFE\xFF")) {
-        file.parse(utf16ToLocal8Bit(bytes.substr(2), true));
-    } else {
-        file.parse(bytes);
-    }
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        file.text_ = std::make_unique<std::string>(bytes.substr(3));
+    else if (startsWith(bytes, "\xFF\xFE"))
+        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), false));
+    else if (startsWith(bytes, "\xFE\xFF"))
+        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), true));
+    else
+        file.text_ = std::make_unique<std::string>(bytes);
+    file.parse();
     return file;
 }
 
-void IniFile::parse(std::string_view text)
+std::size_t IniFile::FoldedHash::operator()(std::string_view name) const
 {
+    std::size_t hash = 14695981039346656037ull; // FNV-1a over the folded bytes
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(foldedChar(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldedChar(a[i]) != foldedChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+void IniFile::parse()
+{
+    const std::string_view text = *text_;
     Section* current = nullptr; // null before the first section and inside repeated ones
     std::size_t lineStart = 0;
     while (lineStart < text.size()) {
@@ -137,7 +156,7 @@ void IniFile::parse(std::string_view text)
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             name = trimmed(name.substr(0, name.find(']')));
-            auto [it, inserted] = indexByFoldedSection_.try_emplace(folded(name), sections_.size());
+            const auto [it, inserted] = indexBySection_.try_emplace(name, sections_.size());
             if (inserted) {
                 sections_.emplace_back();
                 current = &sections_.back();
@@ -156,16 +175,16 @@ void IniFile::parse(std::string_view text)
         std::string_view value = unquoted(trimmed(line.substr(equals + 1)));
         if (value.size() > MaxValueLength)
             value = value.substr(0, MaxValueLength);
-        auto [it, inserted] = current->indexByFoldedKey.try_emplace(folded(key), current->entries.size());
+        const auto [it, inserted] = current->indexByKey.try_emplace(key, current->entries.size());
         if (inserted)
-            current->entries.push_back(Entry{std::string(key), std::string(value)});
+            current->entries.push_back(Entry{key, value});
     }
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const
 {
-    const auto it = indexByFoldedSection_.find(folded(trimmed(section)));
-    return it == indexByFoldedSection_.end() ? nullptr : &sections_[it->second];
+    const auto it = indexBySection_.find(trimmed(section));
+    return it == indexBySection_.end() ? nullptr : &sections_[it->second];
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, const std::string& fallback) const
@@ -173,8 +192,8 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
     const Section* found = findSection(section);
     if (found == nullptr)
         return fallback;
-    const auto it = found->indexByFoldedKey.find(folded(trimmed(key)));
-    return it == found->indexByFoldedKey.end() ? fallback : found->entries[it->second].value;
+    const auto it = found->indexByKey.find(trimmed(key));
+    return it == found->indexByKey.end() ? fallback : std::string(found->entries[it->second].value);
 }
 
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const

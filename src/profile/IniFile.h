@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,10 @@ class IniFile {
 public:
     static constexpr std::size_t MaxValueLength = 2047;
 
+    // Views into the file's text, valid as long as the IniFile.
     struct Entry {
-        std::string key;
-        std::string value;
+        std::string_view key;
+        std::string_view value;
     };
 
     // Nothing when the file cannot be opened or read.
@@ -42,16 +44,26 @@ public:
     const std::vector<Entry>& sectionEntries(std::string_view section) const;
 
 private:
+    // Names compare and hash without regard to ASCII letter case.
+    struct FoldedHash {
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
+
     struct Section {
         std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> indexByFoldedKey;
+        NameIndex indexByKey;
     };
 
     const Section* findSection(std::string_view section) const;
-    void parse(std::string_view text);
+    void parse();
 
+    std::unique_ptr<std::string> text_; // the decoded file; entries point into it
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> indexByFoldedSection_;
+    NameIndex indexBySection_;
 };
 
 // Converts UTF-16 text (without its byte-order mark) to the current locale's multibyte

@@ -129,7 +129,7 @@ TEST_F(DocPropertiesTest, OrientationCollateAndNumbersFollowTheirRules)
 
 TEST_F(DocPropertiesTest, PageListHasExactlyPagesEntries)
 {
-    const TDocProperties doc = LoadDocument("Pages=3\n[EMF]\nFile1=b.emf\nFILE2=c.emf\nFile5=ignored.emf\n"
+    const TDocProperties doc = LoadDocument("Pages=3\n[EMF]\nFILE2=c.emf\nFile1=b.emf\nFile5=ignored.emf\n"
                                             "File01=not page one\nFile-1=x\nFile+2=x\nFile1=second File1\n");
     ASSERT_EQ(doc.Files.Count(), 3);
     EXPECT_EQ(doc.GetFile(0), "");

@@ -178,8 +178,9 @@ TEST_F(Preview, DrawsAtTheDevicePixelRatio)
     const auto form = OpenThreePages();
     const QImage& bitmap = form->PreviewImage->Bitmap();
     const qreal ratio = form->PreviewImage->devicePixelRatioF();
-    if (qgetenv("QT_SCALE_FACTOR") == "2")
+    if (qgetenv("QT_SCALE_FACTOR") == "2") {
         EXPECT_EQ(ratio, 2.0);
+    }
     EXPECT_EQ(bitmap.devicePixelRatio(), ratio);
     EXPECT_EQ(bitmap.size(), QSize(qRound(234 * ratio), qRound(331 * ratio)));
     EXPECT_EQ(form->size(), QSize(491, 401)) << "sizes are in device-independent pixels";

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End-to-end check of the viewer under a virtual X server: starts build/quorvel on the sample
+# job from a folder whose name has a blank, checks the window, chooses pages with the mouse and
+# the keyboard, and double-clicks the preview with a default application for the metafile type
+# that writes the path it was given to a marker file.
+#
+#   viewer.sh QUORVEL SAMPLES_FOLDER
+#
+# Runs inside xvfb-run (see CMakeLists.txt). Exit 77: a tool is missing, the test is skipped.
+set -euo pipefail
+
+quorvel=$1
+samples=$2
+for tool in xdotool import convert xdg-open; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+viewer_pid=
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/screen.png" ] && cp "$work/screen.png" "${QUORVEL_E2E_ARTIFACTS:-/tmp}/quorvel-e2e-failure.png" && \
+    echo "screenshot: ${QUORVEL_E2E_ARTIFACTS:-/tmp}/quorvel-e2e-failure.png"
+  exit 1
+}
+
+# The job, in a folder with a blank in its name.
+job_dir="$work/sample job"
+cp -r "$samples" "$job_dir"
+
+# A private desktop: the default application for metafiles records what it is asked to open.
+marker="$work/opened.txt"
+mkdir -p "$work/data/applications" "$work/config" "$work/bin"
+cat > "$work/bin/record-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$1" >> "$marker"
+SCRIPT
+chmod +x "$work/bin/record-open"
+cat > "$work/data/applications/quorvel-record-open.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Record open
+Exec=$work/bin/record-open %f
+MimeType=image/emf;image/x-emf;application/octet-stream;
+NoDisplay=true
+DESKTOP
+cat > "$work/config/mimeapps.list" <<LIST
+[Default Applications]
+image/emf=quorvel-record-open.desktop
+image/x-emf=quorvel-record-open.desktop
+application/octet-stream=quorvel-record-open.desktop
+LIST
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID XDG_SESSION_DESKTOP
+
+(cd "$job_dir" && exec "$quorvel" "job.ini") &
+viewer_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvel example$' | head -n 1) \
+  || fail "the window did not appear"
+sleep 0.5
+
+# The window: design size, centred on the 1024 x 768 screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 491 ] && [ "$HEIGHT" = 401 ] || fail "window is ${WIDTH}x${HEIGHT}, not 491x401"
+[ "$X" -ge 265 ] && [ "$X" -le 267 ] && [ "$Y" -ge 182 ] && [ "$Y" -le 184 ] || fail "window at $X,$Y is not centred"
+win_x=$X
+win_y=$Y
+
+# Screen pixels: the rows of the details list carry text, the preview is a white page.
+import -window root "$work/screen.png"
+ink_in() { # width height left top (window coordinates): fraction of dark pixels
+  convert "$work/screen.png" -crop "$1x$2+$((win_x + $3))+$((win_y + $4))" +repage -colorspace Gray \
+    -threshold 50% -negate -format '%[fx:mean]' info:
+}
+awk -v ink="$(ink_in 225 200 255 24)" 'BEGIN { exit !(ink > 0.01) }' || fail "the details list shows no text"
+
+opened_page() { # waits for the marker to gain a line, prints the last one
+  local want=$1
+  for _ in $(seq 1 100); do
+    [ -f "$marker" ] && [ "$(wc -l < "$marker")" -ge "$want" ] && { tail -n 1 "$marker"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+double_click_preview() {
+  xdotool mousemove --window "$window" 120 180 click --repeat 2 --delay 60 1
+}
+
+# Row 16 is the second page row: 15 rows above it, 13 px each, below the list's frame.
+row_y() { echo $((21 + 2 + $1 * 13 + 6)); }
+xdotool mousemove --window "$window" 300 "$(row_y 16)" click 1
+sleep 0.3
+double_click_preview
+page=$(opened_page 1) || fail "double click opened nothing"
+[ "$page" = "$job_dir/pages/invoice.emf" ] || fail "opened '$page', not the second page"
+
+# Down arrow: the third page.
+xdotool mousemove --window "$window" 300 "$(row_y 16)" click 1
+xdotool key --window "$window" Down
+sleep 0.3
+double_click_preview
+page=$(opened_page 2) || fail "second double click opened nothing"
+[ "$page" = "$job_dir/pages/chart.emf" ] || fail "opened '$page', not the third page"
+
+# Close ends the program.
+xdotool mousemove --window "$window" 445 382 click 1
+for _ in $(seq 1 50); do
+  kill -0 "$viewer_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$viewer_pid" 2>/dev/null; then fail "Close did not end the program"; fi
+wait "$viewer_pid" || fail "the viewer exited with an error"
+viewer_pid=
+echo "1 passed, 0 failed"
