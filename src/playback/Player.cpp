@@ -1,17 +1,16 @@
 #include "playback/Player.h"
 
 #include "metafile/Metafile.h"
+#include "playback/RecordPlayer.h"
 
 namespace emf {
 
-PlaybackStats play(const Metafile& metafile, QPainter&, const QRectF&)
+PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination)
 {
-    PlaybackStats stats;
-    for (const Record& record : metafile.records()) {
-        (void)record;
-        ++stats.records;
-    }
-    return stats;
+    if (!painter.isActive())
+        return {};
+    RecordPlayer player(metafile, painter, destination);
+    return player.play();
 }
 
 } // namespace emf

@@ -10,7 +10,8 @@ class Metafile;
 
 struct PlaybackStats {
     int records = 0;     // records walked, header and EOF included
-    int unsupported = 0; // records that were skipped because the player does not draw them
+    int unsupported = 0; // records skipped because the player does not draw their type
+    int malformed = 0;   // records of a known type skipped because their contents do not fit
 };
 
 // Plays a metafile onto a painter: the picture frame is stretched onto the destination

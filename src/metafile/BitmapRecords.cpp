@@ -1,0 +1,5 @@
+#include "metafile/BitmapRecords.h"
+
+namespace emf {
+
+} // namespace emf

@@ -1,0 +1,185 @@
+// Records that create, select and delete graphics objects.
+
+#include "metafile/ObjectRecords.h"
+#include "metafile/StateRecords.h"
+#include "playback/DibDecoder.h"
+#include "playback/RecordHandlers.h"
+#include "playback/RecordPlayer.h"
+
+namespace emf::objects {
+
+namespace {
+
+template <typename Ref> bool select(RecordPlayer& p, const GdiObject& object)
+{
+    if (const auto* ref = std::get_if<Ref>(&object)) {
+        if constexpr (std::is_same_v<Ref, PenRef>)
+            p.dc().pen = *ref;
+        else if constexpr (std::is_same_v<Ref, BrushRef>)
+            p.dc().brush = *ref;
+        else if constexpr (std::is_same_v<Ref, FontRef>)
+            p.dc().font = *ref;
+        else
+            p.dc().palette = *ref;
+        return true;
+    }
+    return false;
+}
+
+bool selectAny(RecordPlayer& p, const GdiObject& object)
+{
+    return select<PenRef>(p, object) || select<BrushRef>(p, object) || select<FontRef>(p, object)
+        || select<PaletteRef>(p, object);
+}
+
+bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
+{
+    if (!r)
+        return false;
+    auto brush = std::make_shared<BrushObject>();
+    brush->log = r->brush;
+    if (r->brush.pattern) {
+        if (auto image = decodeDib(*r->brush.pattern, p))
+            brush->pattern = std::make_shared<const QImage>(std::move(*image));
+    }
+    p.objects().set(r->index, BrushRef(std::move(brush)));
+    return true;
+}
+
+} // namespace
+
+bool createPen(RecordPlayer& p, const Record& record)
+{
+    const auto r = readCreatePenRecord(record);
+    if (!r)
+        return false;
+    p.objects().set(r->index, PenRef(std::make_shared<const LogPen>(r->pen)));
+    return true;
+}
+
+bool extCreatePen(RecordPlayer& p, const Record& record)
+{
+    const auto r = readExtCreatePenRecord(record);
+    if (!r)
+        return false;
+    p.objects().set(r->index, PenRef(std::make_shared<const LogPen>(r->pen)));
+    return true;
+}
+
+bool createBrushIndirect(RecordPlayer& p, const Record& record)
+{
+    return storeBrush(p, readCreateBrushIndirectRecord(record));
+}
+
+bool createDibPatternBrush(RecordPlayer& p, const Record& record)
+{
+    return storeBrush(p, readCreateDibPatternBrushRecord(record));
+}
+
+bool createMonoBrush(RecordPlayer& p, const Record& record)
+{
+    return storeBrush(p, readCreateMonoBrushRecord(record));
+}
+
+bool extCreateFont(RecordPlayer& p, const Record& record)
+{
+    auto r = readExtCreateFontRecord(record);
+    if (!r)
+        return false;
+    auto font = std::make_shared<FontObject>();
+    font->log = std::move(r->font);
+    p.objects().set(r->index, FontRef(std::move(font)));
+    return true;
+}
+
+bool createPalette(RecordPlayer& p, const Record& record)
+{
+    auto r = readCreatePaletteRecord(record);
+    if (!r)
+        return false;
+    auto palette = std::make_shared<PaletteObject>();
+    palette->entries = std::move(r->entries);
+    p.objects().set(r->index, PaletteRef(std::move(palette)));
+    return true;
+}
+
+bool setPaletteEntries(RecordPlayer& p, const Record& record)
+{
+    const auto r = readSetPaletteEntriesRecord(record);
+    if (!r)
+        return false;
+    const GdiObject* object = p.objects().get(r->index);
+    const auto* palette = object ? std::get_if<PaletteRef>(object) : nullptr;
+    if (!palette)
+        return true;
+    // Objects are immutable once shared: the changed palette is a new one in the same slot.
+    auto changed = std::make_shared<PaletteObject>(**palette);
+    for (std::size_t i = 0; i < r->entries.size() && r->start + i < changed->entries.size(); ++i)
+        changed->entries[r->start + i] = r->entries[i];
+    const bool selected = p.dc().palette == *palette;
+    PaletteRef ref = std::move(changed);
+    if (selected)
+        p.dc().palette = ref;
+    p.objects().set(r->index, std::move(ref));
+    return true;
+}
+
+bool resizePalette(RecordPlayer& p, const Record& record)
+{
+    const auto r = readResizePaletteRecord(record);
+    if (!r)
+        return false;
+    const GdiObject* object = p.objects().get(r->index);
+    const auto* palette = object ? std::get_if<PaletteRef>(object) : nullptr;
+    if (!palette)
+        return true;
+    auto changed = std::make_shared<PaletteObject>(**palette);
+    changed->entries.resize(r->entries);
+    const bool selected = p.dc().palette == *palette;
+    PaletteRef ref = std::move(changed);
+    if (selected)
+        p.dc().palette = ref;
+    p.objects().set(r->index, std::move(ref));
+    return true;
+}
+
+bool selectPalette(RecordPlayer& p, const Record& record)
+{
+    const auto index = readU32Record(record);
+    if (!index)
+        return false;
+    if (*index & stock::kFlag) {
+        select<PaletteRef>(p, stock::object(*index & ~stock::kFlag));
+        return true;
+    }
+    if (const GdiObject* object = p.objects().get(*index))
+        select<PaletteRef>(p, *object);
+    return true;
+}
+
+bool selectObject(RecordPlayer& p, const Record& record)
+{
+    const auto index = readU32Record(record);
+    if (!index)
+        return false;
+    if (*index & stock::kFlag) {
+        selectAny(p, stock::object(*index & ~stock::kFlag));
+        return true;
+    }
+    // An empty slot or an index outside the table selects nothing.
+    if (const GdiObject* object = p.objects().get(*index))
+        selectAny(p, *object);
+    return true;
+}
+
+bool deleteObject(RecordPlayer& p, const Record& record)
+{
+    const auto index = readU32Record(record);
+    if (!index)
+        return false;
+    // A selected object stays in use by the context: it holds its own reference.
+    p.objects().erase(*index);
+    return true;
+}
+
+} // namespace emf::objects

@@ -1,0 +1,152 @@
+#include "playback/RecordPlayer.h"
+
+#include "playback/Logging.h"
+#include "playback/RecordHandlers.h"
+
+#include <cmath>
+
+namespace emf {
+
+namespace {
+
+// Deep enough for any real producer; a file that saves without restoring cannot grow the
+// stack without bound.
+constexpr std::size_t kMaxSavedStates = 4096;
+
+template <typename Ref> Ref stockAs(std::uint32_t index)
+{
+    const GdiObject object = stock::object(index);
+    return std::get<Ref>(object);
+}
+
+} // namespace
+
+RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination)
+    : metafile_(metafile), painter_(painter), destination_(destination),
+      device_(ReferenceDevice::fromHeader(metafile.header())),
+      deviceToOutput_(frameTransform(metafile.header(), device_, destination)),
+      objects_(metafile.header().handles)
+{
+    painter_.save();
+    hadInitialClip_ = painter_.hasClipping();
+    if (hadInitialClip_)
+        initialClip_ = painter_.clipPath() * painter_.transform();
+    const QPaintDevice* target = painter_.device();
+    surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
+    surface_ = surface_.united(destination);
+    selectDefaults();
+}
+
+RecordPlayer::~RecordPlayer()
+{
+    painter_.restore();
+}
+
+void RecordPlayer::selectDefaults()
+{
+    dc_.pen = stockAs<PenRef>(stock::kBlackPen);
+    dc_.brush = stockAs<BrushRef>(stock::kWhiteBrush);
+    dc_.font = stockAs<FontRef>(stock::kSystemFont);
+    dc_.palette = stockAs<PaletteRef>(stock::kDefaultPalette);
+}
+
+PlaybackStats RecordPlayer::play()
+{
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Record& record : metafile_.records()) {
+        ++stats_.records;
+        const RecordHandler handler = handlerFor(record.type);
+        if (!handler) {
+            ++stats_.unsupported;
+            qCDebug(lcEmfTrace, "%6zu %-28s skipped", record.offset, recordName(record.type).data());
+            continue;
+        }
+        qCDebug(lcEmfTrace, "%6zu %-28s %zu bytes", record.offset, recordName(record.type).data(), record.size());
+        if (!handler(*this, record)) {
+            ++stats_.malformed;
+            qCDebug(lcEmfTrace, "       malformed, skipped");
+        }
+    }
+    return stats_;
+}
+
+void RecordPlayer::saveState()
+{
+    if (savedStates_.size() >= kMaxSavedStates)
+        return;
+    savedStates_.push_back(dc_);
+}
+
+void RecordPlayer::restoreState(std::int32_t which)
+{
+    // Negative: relative to the newest saved state (-1 is the newest). Positive: an absolute
+    // level, 1 being the first state saved.
+    const auto depth = static_cast<std::int64_t>(savedStates_.size());
+    const std::int64_t level = which < 0 ? depth + which + 1 : which;
+    if (level < 1 || level > depth)
+        return;
+    dc_ = std::move(savedStates_[static_cast<std::size_t>(level - 1)]);
+    savedStates_.resize(static_cast<std::size_t>(level - 1));
+    mappingChanged();
+    clipChanged();
+}
+
+const QTransform& RecordPlayer::logicalToDevice() const
+{
+    if (!transformsValid_) {
+        logicalToDevice_ = dc_.world * pageTransform(dc_);
+        logicalToOutput_ = logicalToDevice_ * deviceToOutput_;
+        transformsValid_ = true;
+    }
+    return logicalToDevice_;
+}
+
+const QTransform& RecordPlayer::logicalToOutput() const
+{
+    logicalToDevice();
+    return logicalToOutput_;
+}
+
+double RecordPlayer::logicalToOutputScale() const
+{
+    const QTransform& t = logicalToOutput();
+    return std::sqrt(std::abs(t.determinant()));
+}
+
+void RecordPlayer::applyClip()
+{
+    ClipArea effective = dc_.clip;
+    effective.intersect(dc_.metaClip);
+    if (hadInitialClip_)
+        effective.intersect(ClipArea::shape(initialClip_));
+    painter_.setTransform(QTransform());
+    if (effective.isEverything())
+        painter_.setClipping(false);
+    else
+        painter_.setClipPath(effective.path(), Qt::ReplaceClip);
+    clipValid_ = true;
+}
+
+void RecordPlayer::beginDrawing(const QTransform& transform)
+{
+    if (!clipValid_)
+        applyClip();
+    painter_.setTransform(transform);
+}
+
+QColor RecordPlayer::color(ColorRef ref) const
+{
+    // 0x01000000: an index into the selected palette; 0x02000000: palette-relative RGB.
+    if (ref.reserved == 0x01) {
+        const auto& entries = dc_.palette->entries;
+        const std::size_t index = ref.red | (ref.green << 8);
+        if (index < entries.size())
+            return QColor(entries[index].red, entries[index].green, entries[index].blue);
+        return QColor(0, 0, 0);
+    }
+    return QColor(ref.red, ref.green, ref.blue);
+}
+
+} // namespace emf

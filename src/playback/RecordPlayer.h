@@ -1,0 +1,90 @@
+#pragma once
+
+#include "metafile/Metafile.h"
+#include "playback/DeviceContext.h"
+#include "playback/Mapping.h"
+#include "playback/ObjectTable.h"
+#include "playback/Player.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <vector>
+
+namespace emf {
+
+// Plays the records of one metafile onto a painter, one at a time. It owns the device-context
+// state (a value, saved and restored on a stack of its own) and the object table; the record
+// handlers, one file per family of records, read and change it through this class.
+class RecordPlayer {
+public:
+    RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination);
+    ~RecordPlayer();
+    RecordPlayer(const RecordPlayer&) = delete;
+    RecordPlayer& operator=(const RecordPlayer&) = delete;
+
+    PlaybackStats play();
+
+    // --- for the record handlers ---------------------------------------------------------
+    QPainter& painter() { return painter_; }
+    const Header& header() const { return metafile_.header(); }
+    const ReferenceDevice& referenceDevice() const { return device_; }
+    DeviceContext& dc() { return dc_; }
+    const DeviceContext& dc() const { return dc_; }
+    ObjectTable& objects() { return objects_; }
+    // The output area the painter covers: the complement of a clip region is taken in it.
+    const QRectF& surface() const { return surface_; }
+    const QRectF& destination() const { return destination_; }
+
+    // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
+    // index outside the stack is ignored. The depth is capped.
+    void saveState();
+    void restoreState(std::int32_t which);
+
+    // Transforms of the current state. Handlers that change the mapping or the world
+    // transform call mappingChanged().
+    const QTransform& logicalToDevice() const;  // logical -> reference device pixels
+    const QTransform& deviceToOutput() const { return deviceToOutput_; }
+    const QTransform& logicalToOutput() const;  // logical -> output
+    void mappingChanged() { transformsValid_ = false; }
+    // How long one logical unit is in output pixels, on average over both axes.
+    double logicalToOutputScale() const;
+
+    // Clipping: handlers change dc().clip or dc().metaClip, then call clipChanged(); the
+    // painter's clip follows before the next drawing.
+    void clipChanged() { clipValid_ = false; }
+    // Prepares the painter for drawing: clip from the state, the given transform.
+    void beginDrawing(const QTransform& transform);
+
+    // The colour for a COLORREF, with palette-relative and palette-index forms resolved.
+    QColor color(ColorRef ref) const;
+
+    void countMalformed() { ++stats_.malformed; }
+
+private:
+    void selectDefaults();
+    void applyClip();
+
+    const Metafile& metafile_;
+    QPainter& painter_;
+    QRectF destination_;
+    QRectF surface_;
+    ReferenceDevice device_;
+    QTransform deviceToOutput_;
+    DeviceContext dc_;
+    std::vector<DeviceContext> savedStates_;
+    ObjectTable objects_;
+    PlaybackStats stats_;
+
+    // Derived from the state, rebuilt on demand.
+    mutable bool transformsValid_ = false;
+    mutable QTransform logicalToDevice_;
+    mutable QTransform logicalToOutput_;
+    bool clipValid_ = false;
+    // The painter's clip when playback started: the metafile's clipping is confined to it.
+    bool hadInitialClip_ = false;
+    QPainterPath initialClip_;
+};
+
+} // namespace emf
