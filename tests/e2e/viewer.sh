@@ -4,13 +4,16 @@
 # the keyboard, and double-clicks the preview with a default application for the metafile type
 # that writes the path it was given to a marker file.
 #
-#   viewer.sh QUORVEL SAMPLES_FOLDER
+#   viewer.sh QUORVEL SAMPLES_FOLDER [QUORVEL_RENDER]
+#
+# With quorvel-render, the preview on screen is also compared with the page's own rendering.
 #
 # Runs inside xvfb-run (see CMakeLists.txt). Exit 77: a tool is missing, the test is skipped.
 set -euo pipefail
 
 quorvel=$1
 samples=$2
+render=${3:-}
 for tool in xdotool import convert xdg-open; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -80,6 +83,23 @@ ink_in() { # width height left top (window coordinates): fraction of dark pixels
     -threshold 50% -negate -format '%[fx:mean]' info:
 }
 awk -v ink="$(ink_in 225 200 255 24)" 'BEGIN { exit !(ink > 0.01) }' || fail "the details list shows no text"
+
+# The preview against the first page drawn by quorvel-render at the preview's size: ink
+# (channels below 200) dilated by a pixel, intersection over union.
+if [ -n "$render" ] && [ -x "$render" ]; then
+  convert "$work/screen.png" -crop "234x331+$((win_x + 9))+$((win_y + 22))" +repage "$work/preview.png"
+  "$render" --size 234x331 "$job_dir/pages/letter.emf" "$work/expected.png" 2>/dev/null || fail "quorvel-render failed"
+  ink_mask() { convert "$1" -colorspace Gray -threshold 78.4% -negate -morphology Dilate Square:1 "$2"; }
+  ink_mask "$work/preview.png" "$work/preview-ink.png"
+  ink_mask "$work/expected.png" "$work/expected-ink.png"
+  both=$(convert "$work/preview-ink.png" "$work/expected-ink.png" -compose Multiply -composite -format '%[fx:mean]' info:)
+  either=$(convert "$work/preview-ink.png" "$work/expected-ink.png" -compose Lighten -composite -format '%[fx:mean]' info:)
+  awk -v both="$both" -v either="$either" 'BEGIN { if (either > 0) printf "preview vs rendering: ink IoU %.3f\n", both / either }'
+  awk -v both="$both" -v either="$either" 'BEGIN { exit !(either > 0.01 && both / either >= 0.95) }' \
+    || fail "the preview differs from the page's rendering (ink $both of $either)"
+else
+  echo "note: quorvel-render not built, the preview is not compared with the page's rendering"
+fi
 
 opened_page() { # waits for the marker to gain a line, prints the last one
   local want=$1

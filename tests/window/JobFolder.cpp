@@ -29,7 +29,7 @@ std::string JobFolder::Page(const std::string& name) const
 {
     emfwriter::EmfWriter page;
     page.selectObject(0x80000000u | 4); // BLACK_BRUSH
-    page.rectangle(-10, -10, 900, 1200);
+    page.rectangle(0, 0, 794, 1123); // the picture frame, 210 x 297 mm at 96 dpi
     const QByteArray bytes = page.finish();
     return Write(name, bytes.toStdString());
 }

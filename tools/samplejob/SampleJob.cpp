@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -295,18 +296,15 @@ QByteArray Chart()
     page.selectObject(StockObject(NullPen));
     page.selectObject(4);
     page.ellipse(cx - radius, cy - radius, cx + radius, cy + radius);
+    // The commercial share as a wedge: the centre and points along its arc.
     page.selectObject(5);
-    page.saveDc();
-    page.beginPath();
-    page.moveTo(cx, cy);
-    page.lineTo(cx + radius, cy);
-    page.lineTo(cx + radius, cy - radius);
-    page.lineTo(cx + radius / 3, cy - radius);
-    page.closeFigure();
-    page.endPath();
-    page.intersectClipRect(cx - radius, cy - radius, cx + radius + 1, cy + radius + 1);
-    page.fillPath();
-    page.restoreDc(-1);
+    std::vector<Point> wedge = {{cx, cy}};
+    constexpr double Pi = 3.14159265358979323846;
+    for (int step = 0; step <= 40; ++step) {
+        const double angle = Pi / 2 - 2 * Pi * 0.28 * step / 40; // clockwise from 12 o'clock
+        wedge.push_back({cx + int(std::lround(radius * std::cos(angle))), cy - int(std::lround(radius * std::sin(angle)))});
+    }
+    page.polygon16(wedge);
     Font(page, 9, 12, "Liberation Sans");
     page.setTextAlign(TaCenter);
     Text(page, cx, cy + radius + 10, "2023: residential 72%, commercial 28%");
