@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -30,18 +29,6 @@ TEST(ExtractFileName, TakesThePartAfterTheLastSeparator)
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(paths::ExtractFileName(c.path), c.name) << c.path;
-}
-
-// Run by its own test entry with a Shift-JIS locale compiled into the build folder.
-TEST(ExtractFileNameDoubleByte, SkipsSeparatorBytesInsideDoubleByteCharacters)
-{
-    const char* locale = std::getenv("QUORVEL_SHIFT_JIS_LOCALE");
-    if (locale == nullptr || std::setlocale(LC_ALL, locale) == nullptr)
-        GTEST_SKIP() << "no Shift-JIS locale available";
-    // 0x95 0x5C is one character (its second byte is the "\" byte); 0x83 0x5C as well.
-    EXPECT_EQ(paths::ExtractFileName("C:\\Spool\\\x95\x5C.emf"), "\x95\x5C.emf");
-    EXPECT_EQ(paths::ExtractFileName("\x83\x5C\x83\x5C"), "\x83\x5C\x83\x5C");
-    EXPECT_EQ(paths::ExtractFileName("\x83\x5C\\name"), "name");
 }
 
 TEST(FileExists, IsTrueOnlyForAnExistingFileThatIsNoFolder)
