@@ -5,6 +5,7 @@
 #include "forms/ListBox.h"
 #include "forms/ListBoxItems.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ JobFolder::JobFolder() = default;
 
 std::string JobFolder::Path(const std::string& name) const
 {
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
+    // Byte for byte: names need not be valid in the locale's encoding.
+    return QFile::encodeName(dir_.path()).toStdString() + "/" + name;
 }
 
 std::string JobFolder::Write(const std::string& name, const std::string& text) const

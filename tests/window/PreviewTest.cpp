@@ -203,6 +203,18 @@ TEST_F(Preview, DoubleClickOpensTheShownPage)
     EXPECT_EQ(recorder.urls.size(), 1u);
 }
 
+TEST_F(Preview, PagePathsReachTheShellByteForByte)
+{
+    OpenRecorder recorder;
+    const std::string latin1Name = "r\xE9sum\xE9 page.emf"; // not valid UTF-8
+    const std::string path = job.Page(latin1Name);
+    const auto form = OpenForm({job.Job("Pages=1\n", "File0=" + path + "\n")});
+    ASSERT_EQ(form->CurrentPage(), 0);
+    QTest::mouseDClick(form->PreviewImage, Qt::LeftButton);
+    ASSERT_EQ(recorder.urls.size(), 1u);
+    EXPECT_EQ(QByteArray::fromPercentEncoding(recorder.urls[0].path(QUrl::FullyEncoded).toLatin1()).toStdString(), path);
+}
+
 TEST_F(Preview, RelativePagePathsOpenAgainstTheCurrentFolder)
 {
     OpenRecorder recorder;
