@@ -2,7 +2,8 @@
 # End-to-end check of the viewer under a virtual X server: starts build/quorvel on the sample
 # job from a folder whose name has a blank, checks the window, chooses pages with the mouse and
 # the keyboard, and double-clicks the preview with a default application for the metafile type
-# that writes the path it was given to a marker file.
+# that writes the path it was given to a marker file. Then a job with a negative page count:
+# the standard error box comes first, and the window opens once it is dismissed.
 #
 #   viewer.sh QUORVEL SAMPLES_FOLDER [QUORVEL_RENDER]
 #
@@ -137,5 +138,29 @@ for _ in $(seq 1 50); do
 done
 if kill -0 "$viewer_pid" 2>/dev/null; then fail "Close did not end the program"; fi
 wait "$viewer_pid" || fail "the viewer exited with an error"
+viewer_pid=
+
+# A negative page count: the standard error box first, then the window.
+printf '[Document]\r\nName=Broken\r\nPages=-1\r\n' > "$work/broken.ini"
+"$quorvel" "$work/broken.ini" &
+viewer_pid=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvel example$' | head -n 1) \
+  || fail "the error box did not appear"
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$box")"
+[ "$WIDTH" != 491 ] || fail "the window opened before the error box was dismissed"
+xdotool windowfocus --sync "$box" key Return
+window=
+for _ in $(seq 1 50); do
+  for candidate in $(xdotool search --onlyvisible --name '^Quorvel example$'); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    [ "$WIDTH" = 491 ] && [ "$HEIGHT" = 401 ] && window=$candidate
+  done
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the window did not open after the error box"
+kill "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null || true
 viewer_pid=
 echo "1 passed, 0 failed"
