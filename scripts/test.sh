@@ -13,10 +13,11 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The engine under the sanitizers: the reader, the player and everything that feeds them
 # hostile input. The fidelity and window tests add nothing there but time.
 engine_tests='^(support|metafile|playback|text|bitmaps|robustness|render)\.'
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
+# Set before the build: listing the tests after linking runs the instrumented executables.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 export QUORVEL_PLAY_TIMEOUT=300 # instrumented playback is several times slower
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R "$engine_tests"
