@@ -88,6 +88,38 @@ bool isFinite(const QRectF& r)
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
+// The figures of a path one by one, curves kept, each with whether it was closed.
+template <typename Visit> void forEachSubpath(const QPainterPath& path, Visit visit)
+{
+    QPainterPath figure;
+    const auto flush = [&] {
+        if (!figure.isEmpty())
+            visit(figure);
+        figure = QPainterPath();
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            flush();
+            figure.moveTo(e);
+            break;
+        case QPainterPath::LineToElement:
+            figure.lineTo(e);
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < path.elementCount()) {
+                figure.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    flush();
+}
+
 } // namespace
 
 bool reachesFarOutside(const QRectF& bounds, const QRectF& surface, double reach)
@@ -100,15 +132,23 @@ QPainterPath boundFilledPath(const QPainterPath& output, const QRectF& surface)
     const QRectF area = keptArea(surface, 0);
     QPainterPath bounded;
     bounded.setFillRule(output.fillRule());
-    for (const QPolygonF& polygon : output.toSubpathPolygons()) {
-        if (!isFinite(polygon.boundingRect()))
-            continue;
-        const QPolygonF clipped = clipPolygon(polygon, area);
-        if (clipped.size() >= 3) {
-            bounded.addPolygon(clipped);
+    forEachSubpath(output, [&](const QPainterPath& figure) {
+        const QRectF bounds = figure.controlPointRect();
+        if (!isFinite(bounds))
+            return;
+        if (area.contains(bounds)) { // kept as it is, curves and all
+            bounded.addPath(figure);
             bounded.closeSubpath();
+            return;
         }
-    }
+        for (const QPolygonF& polygon : figure.toSubpathPolygons()) {
+            const QPolygonF clipped = clipPolygon(polygon, area);
+            if (clipped.size() >= 3) {
+                bounded.addPolygon(clipped);
+                bounded.closeSubpath();
+            }
+        }
+    });
     return bounded;
 }
 
@@ -116,30 +156,31 @@ QPainterPath boundStrokedPath(const QPainterPath& output, const QRectF& surface,
 {
     const QRectF area = keptArea(surface, reach);
     QPainterPath bounded;
-    for (const QPolygonF& polygon : output.toSubpathPolygons()) {
-        if (!isFinite(polygon.boundingRect()))
-            continue;
-        if (area.contains(polygon.boundingRect())) {
-            bounded.addPolygon(polygon);
-            if (polygon.isClosed())
-                bounded.closeSubpath();
-            continue;
+    forEachSubpath(output, [&](const QPainterPath& figure) {
+        const QRectF bounds = figure.controlPointRect();
+        if (!isFinite(bounds))
+            return;
+        if (area.contains(bounds)) { // kept as it is, curves, joins and closure
+            bounded.addPath(figure);
+            return;
         }
-        bool open = false; // a piece is being continued
-        for (qsizetype i = 1; i < polygon.size(); ++i) {
-            const QPointF a = polygon[i - 1], b = polygon[i];
-            double t0 = 0, t1 = 0;
-            if (!clipSegment(a, b, area, t0, t1)) {
-                open = false;
-                continue;
+        for (const QPolygonF& polygon : figure.toSubpathPolygons()) {
+            bool open = false; // a piece is being continued
+            for (qsizetype i = 1; i < polygon.size(); ++i) {
+                const QPointF a = polygon[i - 1], b = polygon[i];
+                double t0 = 0, t1 = 0;
+                if (!clipSegment(a, b, area, t0, t1)) {
+                    open = false;
+                    continue;
+                }
+                const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
+                if (!open || t0 > 0)
+                    bounded.moveTo(from);
+                bounded.lineTo(to);
+                open = t1 >= 1;
             }
-            const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
-            if (!open || t0 > 0)
-                bounded.moveTo(from);
-            bounded.lineTo(to);
-            open = t1 >= 1;
         }
-    }
+    });
     return bounded;
 }
 

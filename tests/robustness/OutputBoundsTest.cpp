@@ -1,0 +1,105 @@
+// Geometry reaching far past the surface is cut before Qt rasterizes it; the pixels on the
+// surface must come out as they would uncut.
+
+#include "playback/OutputBounds.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QRectF kSurface(0, 0, 300, 200);
+// Where a cut falls shifts an edge's coverage by a rounding step at most.
+constexpr int kRounding = 2;
+
+QImage paint(const std::function<void(QPainter&)>& draw)
+{
+    QImage image(kSurface.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+// Far enough out to be cut, near enough for Qt to draw the uncut figure quickly.
+// The largest difference of any channel between two images of one size, 0 when identical.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+QPainterPath farReachingFigure(Qt::FillRule rule)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    path.moveTo(-90000, -30000);
+    path.lineTo(150, 120);
+    path.lineTo(80000, -50000);
+    path.lineTo(120, 90000);
+    path.lineTo(-60000, 70000);
+    path.closeSubpath();
+    path.addEllipse(QRectF(40, 40, 120, 90)); // inside: kept as it is
+    path.moveTo(200, -40000);
+    path.lineTo(260, 40000);
+    path.lineTo(-40000, 100);
+    path.closeSubpath();
+    return path;
+}
+
+TEST(OutputBounds, CutFillsLeaveTheSurfaceAsItWas)
+{
+    for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        const QPainterPath figure = farReachingFigure(rule);
+        ASSERT_TRUE(emf::reachesFarOutside(figure.controlPointRect(), kSurface));
+        const QPainterPath cut = emf::boundFilledPath(figure, kSurface);
+        EXPECT_FALSE(emf::reachesFarOutside(cut.controlPointRect(), kSurface));
+        const auto fill = [](const QPainterPath& path) {
+            return paint([&](QPainter& p) { p.fillPath(path, Qt::black); });
+        };
+        EXPECT_LE(largestDifference(fill(cut), fill(figure)), kRounding) << "fill rule " << rule;
+    }
+}
+
+TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
+{
+    QPainterPath line;
+    line.moveTo(-70000, 30);
+    line.lineTo(150, 100);
+    line.lineTo(90000, 170);
+    line.lineTo(150, -60000);
+    line.addRect(QRectF(20, 20, 50, 50)); // inside, closed: keeps its joins
+    const double width = 9;
+    ASSERT_TRUE(emf::reachesFarOutside(line.controlPointRect(), kSurface, width / 2));
+    const QPainterPath cut = emf::boundStrokedPath(line, kSurface, width / 2);
+    const auto stroke = [&](const QPainterPath& path) {
+        return paint([&](QPainter& p) {
+            QPen pen(Qt::black, width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.strokePath(path, pen);
+        });
+    };
+    EXPECT_LE(largestDifference(stroke(cut), stroke(line)), kRounding);
+    EXPECT_FALSE(emf::reachesFarOutside(cut.controlPointRect(), kSurface, width / 2));
+}
+
+TEST(OutputBounds, FiguresNearTheSurfaceAreLeftAlone)
+{
+    EXPECT_FALSE(emf::reachesFarOutside(QRectF(-60, -60, 400, 300), kSurface));
+    EXPECT_TRUE(emf::reachesFarOutside(QRectF(0, 0, qInf(), 10), kSurface));
+    EXPECT_FALSE(emf::reachesFarOutside(QRectF(0, 0, 10, 10), kSurface, qQNaN()));
+}
+
+} // namespace
