@@ -12,6 +12,18 @@ namespace {
 // Deep enough for any real producer; a file that saves without restoring cannot grow the
 // stack without bound.
 constexpr std::size_t kMaxSavedStates = 4096;
+// Path and clip elements (24 bytes each) that the saved states may hold together.
+constexpr std::size_t kMaxSavedShapeElements = std::size_t(1) << 22;
+
+std::size_t shapeElements(const DeviceContext& dc)
+{
+    std::size_t elements = std::size_t(dc.path.device.elementCount());
+    for (const ClipArea* clip : {&dc.clip, &dc.metaClip}) {
+        if (!clip->isEverything())
+            elements += std::size_t(clip->path().elementCount());
+    }
+    return elements;
+}
 
 template <typename Ref> Ref stockAs(std::uint32_t index)
 {
@@ -75,6 +87,14 @@ PlaybackStats RecordPlayer::play()
 void RecordPlayer::saveState()
 {
     if (savedStates_.size() >= kMaxSavedStates)
+        return;
+    // A state keeps its own copy of the path being recorded and of the clip once they change
+    // after the save: a small file that grows them between saves could fill the memory, so
+    // the shapes all saved states hold are capped as well.
+    std::size_t elements = shapeElements(dc_);
+    for (const DeviceContext& saved : savedStates_)
+        elements += shapeElements(saved);
+    if (elements > kMaxSavedShapeElements)
         return;
     savedStates_.push_back(dc_);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -78,6 +79,21 @@ std::vector<HostileCase> hostileCases()
          [](EmfWriter& w) {
              for (int i = 0; i < 1000000; ++i)
                  w.saveDc();
+             w.restoreDc(1);
+         }},
+        {"saved_states_each_holding_a_longer_path",
+         [](EmfWriter& w) {
+             // Every save keeps its own copy of the growing path: 180 kB of file, gigabytes
+             // of copies without a cap.
+             w.beginPath();
+             std::vector<emfwriter::Point> points;
+             for (int i = 0; i < 20000; ++i)
+                 points.push_back({i % 700, (i * 7) % 1000});
+             w.polyline16(points);
+             for (int i = 0; i < 4096; ++i) {
+                 w.lineTo(i % 500, 7);
+                 w.saveDc();
+             }
              w.restoreDc(1);
          }},
         {"restore_dc_far_outside_the_stack",
@@ -209,6 +225,15 @@ QByteArray withMarkerSquare(const HostileCase& c)
     return writer.finish();
 }
 
+// The process's peak resident memory so far.
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+constexpr long kMaxGrowthKb = 1024 * 1024;
+
 class Limits : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
@@ -218,12 +243,14 @@ TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
     std::vector<std::byte> bytes(std::size_t(data.size()));
     std::memcpy(bytes.data(), data.constData(), bytes.size());
     QImage page;
+    const long peakBefore = peakMemoryKb();
     robustness::runWithWatchdog(c.name, [&] {
         const auto metafile = emf::Metafile::fromBytes(bytes);
         if (metafile)
             page = testsupport::renderPreview(*metafile);
     });
     ASSERT_FALSE(page.isNull());
+    EXPECT_LT(peakMemoryKb() - peakBefore, kMaxGrowthKb) << "playback took more than 1 GB";
     EXPECT_LT(qGray(page.pixel(190, 190)), 50) << "the square after the hostile records is missing";
 }
 
