@@ -104,25 +104,25 @@ struct Rendering {
     double medianMs = 0;
 };
 
-// Opens and plays the file repeat times, as the preview does on every redraw; the first
-// opening has already been checked by the caller.
+// Opens and plays the file repeat times onto a white page, as the preview does on every
+// redraw; the time of each is open + fill + play (the page is allocated once, as the preview
+// keeps its image). The first opening has already been checked by the caller.
 Rendering render(const Options& options)
 {
     Rendering result;
+    result.image = QImage(options.width, options.height, QImage::Format_RGB32);
     std::vector<double> times;
     for (int i = 0; i < options.repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
-        QImage image(options.width, options.height, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        result.image.fill(Qt::white);
         const auto metafile = emf::Metafile::open(options.input);
         if (metafile) {
-            QPainter painter(&image);
+            QPainter painter(&result.image);
             const int bottom = options.landscape ? options.height / 2 : options.height;
             result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom));
         }
         times.push_back(timer.nsecsElapsed() / 1e6);
-        result.image = std::move(image);
     }
     std::sort(times.begin(), times.end());
     result.medianMs = times[times.size() / 2];
