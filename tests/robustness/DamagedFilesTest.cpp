@@ -18,6 +18,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -37,9 +38,17 @@ std::vector<std::byte> readFile(const fs::path& path)
     return bytes;
 }
 
-// Opens and plays the bytes into a small page, under the watchdog.
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Opens and plays the bytes into a small page, under the watchdog, in less than a gigabyte.
 void drawOrRefuse(const std::vector<std::byte>& bytes, const std::string& what)
 {
+    const long peakBefore = peakMemoryKb();
     robustness::runWithWatchdog(what, [&bytes] {
         const auto metafile = emf::Metafile::fromBytes(bytes);
         if (!metafile)
@@ -49,6 +58,7 @@ void drawOrRefuse(const std::vector<std::byte>& bytes, const std::string& what)
         QPainter painter(&image);
         emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()));
     });
+    EXPECT_LT(peakMemoryKb() - peakBefore, 1024 * 1024) << what << " took more than 1 GB";
 }
 
 std::vector<fs::path> filesOf(std::initializer_list<const char*> families)
