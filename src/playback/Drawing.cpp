@@ -113,12 +113,23 @@ void fillOutput(RecordPlayer& player, const QPainterPath& unbounded)
     painter.drawPath(output);
 }
 
+void drawLine(QPainter& painter, const QPainterPath& path, const QPen& pen, bool far, const QRectF& surface)
+{
+    if (far && !pen.isCosmetic()) {
+        strokeFarReaching(painter, path, pen, surface);
+        return;
+    }
+    painter.setPen(pen);
+    painter.drawPath(path);
+}
+
 void strokeWith(RecordPlayer& player, const QPainterPath& unbounded, const QTransform& transform)
 {
     QPen pen = currentPen(player);
     if (pen.style() == Qt::NoPen)
         return;
-    const QPainterPath path = boundStroke(player, unbounded, transform, pen);
+    const bool far = reachesFarOutside(transform.mapRect(unbounded.controlPointRect()), player.surface());
+    const QPainterPath path = far ? boundStroke(player, unbounded, transform, pen) : unbounded;
     QPainter& painter = player.painter();
     player.beginDrawing(transform);
     if (!applyRop2(player))
@@ -130,11 +141,9 @@ void strokeWith(RecordPlayer& player, const QPainterPath& unbounded, const QTran
         QPen gaps = pen;
         gaps.setStyle(Qt::SolidLine);
         gaps.setColor(ropColor(player, player.color(player.dc().backgroundColor)));
-        painter.setPen(gaps);
-        painter.drawPath(path);
+        drawLine(painter, path, gaps, far, player.surface());
     }
-    painter.setPen(pen);
-    painter.drawPath(path);
+    drawLine(painter, path, pen, far, player.surface());
 }
 
 } // namespace

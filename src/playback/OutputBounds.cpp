@@ -1,5 +1,6 @@
 #include "playback/OutputBounds.h"
 
+#include <QPainterPathStroker>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -12,10 +13,15 @@ namespace {
 // Past this the rectangle is no tighter than Qt's own limits: a pen that wide covers everything.
 constexpr double kMaxReach = 1e6;
 
+QRectF grown(const QRectF& surface, double margin, double reach)
+{
+    const double m = margin + std::clamp(std::isfinite(reach) ? reach : kMaxReach, 0.0, kMaxReach);
+    return surface.adjusted(-m, -m, m, m);
+}
+
 QRectF keptArea(const QRectF& surface, double reach)
 {
-    const double m = kOutputMargin + std::clamp(std::isfinite(reach) ? reach : kMaxReach, 0.0, kMaxReach);
-    return surface.adjusted(-m, -m, m, m);
+    return grown(surface, kOutputMargin, reach);
 }
 
 // One pass of polygon clipping against a half-plane given by an edge of the rectangle.
@@ -124,7 +130,7 @@ template <typename Visit> void forEachSubpath(const QPainterPath& path, Visit vi
 
 bool reachesFarOutside(const QRectF& bounds, const QRectF& surface, double reach)
 {
-    return !isFinite(bounds) || !keptArea(surface, reach).contains(bounds);
+    return !isFinite(bounds) || !grown(surface, kFarReach, reach).contains(bounds);
 }
 
 QPainterPath boundFilledPath(const QPainterPath& output, const QRectF& surface)
@@ -182,6 +188,15 @@ QPainterPath boundStrokedPath(const QPainterPath& output, const QRectF& surface,
         }
     });
     return bounded;
+}
+
+void strokeFarReaching(QPainter& painter, const QPainterPath& path, const QPen& pen, const QRectF& surface)
+{
+    const QTransform transform = painter.transform();
+    const QPainterPath outline = transform.map(QPainterPathStroker(pen).createStroke(path));
+    painter.setTransform(QTransform());
+    painter.fillPath(boundFilledPath(outline, surface), pen.brush());
+    painter.setTransform(transform);
 }
 
 } // namespace emf

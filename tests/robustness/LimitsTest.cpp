@@ -170,6 +170,23 @@ std::vector<HostileCase> hostileCases()
              w.record(55, {0, 0, 0, 0, 0, 0, 0, 0});
              w.record(41, {10, 10, 0, 0, 0x42B40000}); // EMR_ANGLEARC, radius 0, sweep 90
          }},
+        {"wide_pen_lines_under_a_121_times_stretch",
+         [](EmfWriter& w) {
+             // A pen 14 units wide is 1 pixel across and 6,800 tall here: Qt took 40 s to stroke
+             // the thousand segments itself.
+             w.setMapMode(8);
+             w.setWindowExt(9360, -7020);
+             w.setViewportExt(660, 852381);
+             w.createPen(1, 0, 14, 0xFF0000);
+             w.selectObject(1);
+             std::vector<emfwriter::Point> points;
+             std::uint32_t random = 1;
+             for (int i = 0; i < 1000; ++i) {
+                 random = random * 1103515245u + 12345u;
+                 points.push_back({int((random >> 8) % 65536) - 32768, int((random >> 4) % 65536) - 32768});
+             }
+             w.polyline16(points);
+         }},
         {"transforms_that_blow_up",
          [](EmfWriter& w) {
              const float inf = std::numeric_limits<float>::infinity();

@@ -1,6 +1,7 @@
 // Geometry reaching far past the surface is cut before Qt rasterizes it; the pixels on the
 // surface must come out as they would uncut.
 
+#include "PageMetric.h"
 #include "playback/OutputBounds.h"
 
 #include <QImage>
@@ -95,9 +96,35 @@ TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
     EXPECT_FALSE(emf::reachesFarOutside(cut.controlPointRect(), kSurface, width / 2));
 }
 
+TEST(OutputBounds, FarReachingWidePensAreFilledAsTheirOutline)
+{
+    // A stretching transform with a wide pen: Qt would stroke it itself, slowly.
+    const QTransform stretch = QTransform::fromScale(0.5, 3);
+    QPainterPath line;
+    line.moveTo(-80000, 10);
+    line.lineTo(300, 30);
+    line.lineTo(250, -20000);
+    line.lineTo(40, 60);
+    QPen pen(Qt::black, 8);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    const QImage byQt = paint([&](QPainter& p) {
+        p.setTransform(stretch);
+        p.strokePath(line, pen);
+    });
+    const QImage outlined = paint([&](QPainter& p) {
+        p.setTransform(stretch);
+        const QPainterPath cut = stretch.inverted().map(emf::boundStrokedPath(stretch.map(line), kSurface, 12));
+        emf::strokeFarReaching(p, cut, pen, kSurface);
+    });
+    // Qt flattens the round joins a little differently: the same line, edges within antialiasing.
+    EXPECT_GE(testsupport::inkIou(outlined, byQt), 0.99);
+    EXPECT_LE(largestDifference(outlined, byQt), 64);
+}
+
 TEST(OutputBounds, FiguresNearTheSurfaceAreLeftAlone)
 {
-    EXPECT_FALSE(emf::reachesFarOutside(QRectF(-60, -60, 400, 300), kSurface));
+    EXPECT_FALSE(emf::reachesFarOutside(QRectF(-6000, -6000, 12000, 12000), kSurface));
     EXPECT_TRUE(emf::reachesFarOutside(QRectF(0, 0, qInf(), 10), kSurface));
     EXPECT_FALSE(emf::reachesFarOutside(QRectF(0, 0, 10, 10), kSurface, qQNaN()));
 }
