@@ -5,6 +5,8 @@
 #include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 
+#include <optional>
+
 namespace emf {
 
 namespace {
@@ -21,14 +23,18 @@ QTransform strokeTransform(const RecordPlayer& player, const QTransform& toDevic
     return toDevice * QTransform::fromTranslate(0.5, 0.5) * player.deviceToOutput();
 }
 
-void fillOutput(RecordPlayer& player, const QPainterPath& output)
+// Fill and stroke draw with the ROP2 mode on their own, or into a shared one: a shape that is
+// filled and stroked then changes every pixel once, its border taking the pen.
+void fillOutput(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
         return;
     player.beginDrawing(QTransform());
-    Rop2Painter rop(player.painter(), player.dc().rop2, output.controlPointRect());
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = shared ? *shared : own.emplace(player.painter(), player.dc().rop2, output.controlPointRect());
+    rop.setTransform(QTransform());
     if (rop.drawsNothing())
         return;
     QPainter& painter = rop.painter();
@@ -45,13 +51,17 @@ void fillOutput(RecordPlayer& player, const QPainterPath& output)
     painter.drawPath(output);
 }
 
-void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform)
+void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform,
+                Rop2Painter* shared = nullptr)
 {
     QPen pen = currentPen(player);
     if (pen.style() == Qt::NoPen)
         return;
     player.beginDrawing(transform);
-    Rop2Painter rop(player.painter(), player.dc().rop2, strokeBounds(path, transform, pen));
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = shared ? *shared
+                              : own.emplace(player.painter(), player.dc().rop2, strokeBounds(path, transform, pen));
+    rop.setTransform(transform);
     if (rop.drawsNothing())
         return;
     QPainter& painter = rop.painter();
@@ -87,13 +97,21 @@ void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
 {
     if (addToPath(player, logical))
         return;
-    if (paint != Paint::Stroke) {
-        QPainterPath output = player.logicalToOutput().map(logical);
-        output.setFillRule(fillRule(player));
-        fillOutput(player, output);
+    QPainterPath output = player.logicalToOutput().map(logical);
+    output.setFillRule(fillRule(player));
+    const QTransform stroke = strokeTransform(player, player.logicalToDevice());
+    if (paint == Paint::FillAndStroke) {
+        player.beginDrawing(QTransform());
+        const QRectF bounds = strokeBounds(logical, stroke, currentPen(player)) | output.controlPointRect();
+        Rop2Painter rop(player.painter(), player.dc().rop2, bounds);
+        fillOutput(player, output, &rop);
+        strokeWith(player, logical, stroke, &rop);
+        return;
     }
-    if (paint != Paint::Fill)
-        strokeWith(player, logical, strokeTransform(player, player.logicalToDevice()));
+    if (paint == Paint::Fill)
+        fillOutput(player, output);
+    else
+        strokeWith(player, logical, stroke);
 }
 
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output)

@@ -205,10 +205,18 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
     layer_.fill(Qt::transparent);
     layerPainter_ = std::make_unique<QPainter>(&layer_);
     layerPainter_->setRenderHints(target_.renderHints());
-    const QTransform shift = QTransform::fromTranslate(-area.left(), -area.top());
+    shift_ = QTransform::fromTranslate(-area.left(), -area.top());
     if (target_.hasClipping())
-        layerPainter_->setClipPath(clip * shift);
-    layerPainter_->setTransform(target_.transform() * shift);
+        layerPainter_->setClipPath(clip * shift_);
+    layerPainter_->setTransform(target_.transform() * shift_);
+}
+
+void Rop2Painter::setTransform(const QTransform& transform)
+{
+    if (layerPainter_)
+        layerPainter_->setTransform(transform * shift_);
+    else
+        target_.setTransform(transform);
 }
 
 Rop2Painter::~Rop2Painter()

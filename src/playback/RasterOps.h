@@ -91,6 +91,8 @@ public:
 
     bool drawsNothing() const { return nothing_; }
     QPainter& painter() { return layerPainter_ ? *layerPainter_ : target_; }
+    // Sets the transform the drawing is given in, from its coordinates to the target's pixels.
+    void setTransform(const QTransform& transform);
     // The colour to draw for a pen or brush colour: R2_BLACK and R2_WHITE replace it.
     QColor color(const QColor& drawn) const;
 
@@ -102,6 +104,7 @@ private:
     bool restoreAntialiasing_ = true;
     QImage* image_ = nullptr;
     QRect area_;
+    QTransform shift_; // target pixels -> layer pixels
     QImage layer_;
     std::unique_ptr<QPainter> layerPainter_;
 };
