@@ -18,6 +18,8 @@ constexpr int kBandPixels = 1 << 20;
 // Output coordinates beyond this are far off any surface; they are clamped before rounding.
 constexpr double kFarAway = double(1 << 28);
 constexpr int kMaxStep = 1 << 20;
+// Shrunk sources up to this many pixels are averaged while decoding; larger ones are sampled.
+constexpr double kAveragedPixels = 16.0 * 1024 * 1024;
 
 int roundClamped(double v)
 {
@@ -99,14 +101,12 @@ void fillArea(RecordPlayer& player, const OutputArea& area, std::optional<QColor
     player.beginDrawing(QTransform());
     QPainter& painter = player.painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, !area.pixels);
     if (color && area.pixels)
         painter.fillRect(*area.pixels, *color);
     else if (color)
         painter.fillPath(areaPath(area), *color);
     else
         paintBrush(painter, player, areaPath(area), QPointF());
-    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 // Qt's raster operations for targets without pixel access. They combine the whole source
@@ -258,8 +258,15 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
             decode.reduce = stretchMode == 1 ? DibReduce::And : DibReduce::Or;
             decode.stepX = stepFor(1.0 / scaleX);
             decode.stepY = stepFor(1.0 / scaleY);
+        } else if (visible.width() * visible.height() <= kAveragedPixels) {
+            // Averaged down to about the output's resolution while decoding, smoothed the rest.
+            smooth = true;
+            decode.reduce = DibReduce::Average;
+            decode.stepX = stepFor(1.0 / scaleX);
+            decode.stepY = stepFor(1.0 / scaleY);
         } else {
-            // Decimated to about twice the output's resolution, then smoothed down.
+            // Too many pixels to read them all: one of every few, at about twice the output's
+            // resolution, then smoothed down.
             smooth = true;
             decode.stepX = stepFor(0.5 / scaleX);
             decode.stepY = stepFor(0.5 / scaleY);
@@ -307,13 +314,13 @@ void drawPlaced(RecordPlayer& player, const PlacedImage& placed, double opacity)
     player.beginDrawing(placed.imageToOutput);
     QPainter& painter = player.painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // (The player keeps antialiasing on: turning it off and on would make the painter build
+    // its clip again every time.)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, placed.smooth);
-    painter.setRenderHint(QPainter::Antialiasing, !placed.area.pixels);
     painter.setOpacity(opacity);
     painter.drawImage(QPointF(0, 0), placed.image);
     painter.setOpacity(1.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop, const PlacedImage* source,

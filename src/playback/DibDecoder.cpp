@@ -178,13 +178,16 @@ private:
 };
 
 // Fills the image from rows, fetch(row, x) giving one pixel; decimated blocks are sampled at
-// their top-left pixel or combined with AND or OR.
+// their top-left pixel, averaged, or combined with AND or OR.
 template <typename Fetch>
 void decodeRows(const Rows& rows, const Plan& plan, DibReduce reduce, QImage& image, Fetch fetch)
 {
     const int left = plan.source.left();
     const int right = plan.source.right();
     const int bottom = plan.source.bottom();
+    std::vector<std::uint32_t> sums;
+    if (reduce == DibReduce::Average)
+        sums.resize(std::size_t(plan.width) * 4);
     for (int j = 0; j < plan.height; ++j) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
         const int top = plan.source.top() + j * plan.stepY;
@@ -194,9 +197,32 @@ void decodeRows(const Rows& rows, const Plan& plan, DibReduce reduce, QImage& im
                 out[i] = fetch(row, x);
             continue;
         }
+        const int last = std::min(bottom, top + plan.stepY - 1);
+        if (reduce == DibReduce::Average) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int y = top; y <= last; ++y) {
+                const std::uint8_t* row = rows.row(y);
+                for (int i = 0, x0 = left; i < plan.width; ++i, x0 += plan.stepX) {
+                    std::uint32_t* sum = &sums[std::size_t(i) * 4];
+                    for (int x = x0; x <= std::min(right, x0 + plan.stepX - 1); ++x) {
+                        const QRgb v = fetch(row, x);
+                        sum[0] += qRed(v);
+                        sum[1] += qGreen(v);
+                        sum[2] += qBlue(v);
+                        sum[3] += 1;
+                    }
+                }
+            }
+            for (int i = 0; i < plan.width; ++i) {
+                const std::uint32_t* sum = &sums[std::size_t(i) * 4];
+                const std::uint32_t n = sum[3];
+                out[i] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n), int((sum[2] + n / 2) / n));
+            }
+            continue;
+        }
         const bool isAnd = reduce == DibReduce::And;
         std::fill(out, out + plan.width, isAnd ? 0xFFFFFFFF : kOpaqueBlack);
-        for (int y = top; y <= std::min(bottom, top + plan.stepY - 1); ++y) {
+        for (int y = top; y <= last; ++y) {
             const std::uint8_t* row = rows.row(y);
             for (int i = 0, x0 = left; i < plan.width; ++i, x0 += plan.stepX) {
                 const int x1 = std::min(right, x0 + plan.stepX - 1);

@@ -59,9 +59,9 @@ struct DibColors {
     std::optional<std::array<QRgb, 2>> monochrome;
 };
 
-// How the pixels of a decimated block make one: one of them, or all of them combined with
-// AND or OR (StretchBlt's BLACKONWHITE and WHITEONBLACK modes).
-enum class DibReduce { Sample, And, Or };
+// How the pixels of a decimated block make one: one of them, their average, or all of them
+// combined with AND or OR (StretchBlt's BLACKONWHITE and WHITEONBLACK modes).
+enum class DibReduce { Sample, Average, And, Or };
 
 struct DibDecodeOptions {
     // The part to decode in top-down pixel coordinates; the whole bitmap when absent. It is

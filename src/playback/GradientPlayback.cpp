@@ -7,7 +7,6 @@
 #include "playback/RecordPlayer.h"
 
 #include <QLinearGradient>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +43,7 @@ void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool
         gradient.setColorAt(0, vertexColor(a));
         gradient.setColorAt(1, vertexColor(b));
         p.beginDrawing(QTransform());
-        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(*area.pixels, gradient);
-        painter.setRenderHint(QPainter::Antialiasing, true);
         return;
     }
     QLinearGradient gradient(start, end);
@@ -56,11 +53,9 @@ void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool
     painter.fillRect(rect, gradient);
 }
 
-// Triangles shaded by their corners' colours. The shading is computed per output pixel into
-// one image for the record, each pixel taking the triangle it lies deepest in (a pixel and a
-// half around every triangle is shaded too, for the antialiased edges); one path of all the
-// triangles then fills with it, aliased as GDI fills them: triangles that share an edge, in
-// one record or in several, then meet without a seam.
+// Triangles shaded by their corners' colours, aliased as GDI fills them: every output pixel
+// whose centre lies in a triangle takes that triangle's shading at its centre. Triangles that
+// share an edge, in one record or in several, then meet without a seam.
 void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
 {
     struct Corner {
@@ -69,8 +64,6 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
     };
     const QTransform& toOutput = p.logicalToOutput();
     std::vector<std::array<Corner, 3>> triangles;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
     QRectF extent;
     for (const auto& shape : record.shapes) {
         std::array<Corner, 3> t;
@@ -85,10 +78,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
             continue;
         if (area < 0)
             std::swap(t[1], t[2]);
-        const QPolygonF polygon({t[0].point, t[1].point, t[2].point});
-        path.addPolygon(polygon);
-        path.closeSubpath();
-        extent |= polygon.boundingRect();
+        extent |= QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect();
         triangles.push_back(t);
     }
     if (triangles.empty())
@@ -98,29 +88,19 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
     QRectF visible = p.surface();
     if (painter.hasClipping())
         visible &= painter.clipBoundingRect();
-    const QRect box = (extent.adjusted(-2, -2, 2, 2) & visible.adjusted(-2, -2, 2, 2)).toAlignedRect();
+    const QRect box = (extent & visible).toAlignedRect();
     if (box.isEmpty())
         return;
-    QImage shading(box.size(), QImage::Format_RGB32);
+    QImage shading(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (shading.isNull())
         return;
-    shading.fill(Qt::black);
-    std::vector<float> depth(std::size_t(box.width()) * box.height(), -1e30f);
-    constexpr double kMargin = 1.5; // pixels
+    shading.fill(Qt::transparent);
     for (const auto& t : triangles) {
         const double area = (t[1].point.x() - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
             - (t[2].point.x() - t[0].point.x()) * (t[1].point.y() - t[0].point.y());
-        // The distance from each corner to its opposite edge: weights times these are distances.
-        std::array<double, 3> height;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const QPointF edge = t[(i + 2) % 3].point - t[(i + 1) % 3].point;
-            height[i] = area / std::max(1e-9, std::hypot(edge.x(), edge.y()));
-        }
-        const QPolygonF polygon({t[0].point, t[1].point, t[2].point});
-        const QRect cells = polygon.boundingRect().adjusted(-kMargin, -kMargin, kMargin, kMargin).toAlignedRect() & box;
+        const QRect cells = QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect().toAlignedRect() & box;
         for (int y = cells.top(); y <= cells.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y - box.top()));
-            float* deepest = depth.data() + std::size_t(y - box.top()) * box.width();
             const double py = y + 0.5;
             for (int x = cells.left(); x <= cells.right(); ++x) {
                 const double px = x + 0.5;
@@ -129,24 +109,17 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
                 const double w2 = ((t[1].point.x() - t[0].point.x()) * (py - t[0].point.y())
                                    - (px - t[0].point.x()) * (t[1].point.y() - t[0].point.y())) / area;
                 const double w0 = 1.0 - w1 - w2;
-                const double inside = std::min({w0 * height[0], w1 * height[1], w2 * height[2]});
-                const int i = x - box.left();
-                if (inside < -kMargin || inside <= deepest[i])
+                if (w0 < 0 || w1 < 0 || w2 < 0)
                     continue;
-                deepest[i] = float(inside);
                 auto channel = [&](std::size_t c) {
                     const double v = w0 * t[0].color[c] + w1 * t[1].color[c] + w2 * t[2].color[c];
                     return std::clamp(int(std::lround(v)), 0, 255);
                 };
-                line[i] = qRgb(channel(0), channel(1), channel(2));
+                line[x - box.left()] = qRgb(channel(0), channel(1), channel(2));
             }
         }
     }
-    QBrush brush(shading);
-    brush.setTransform(QTransform::fromTranslate(box.left(), box.top()));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(path, brush);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawImage(box.topLeft(), shading);
 }
 
 } // namespace
