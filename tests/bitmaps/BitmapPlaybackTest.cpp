@@ -482,16 +482,18 @@ TEST(PatternBrushes, DibPatternsTileInOutputPixels)
 
 TEST(Palettes, PaletteIndexColourTablesUseTheSelectedPalette)
 {
+    Dib dib = indexedDib(8, {}, {{0, 1}}, false, 2);
+    dib.info.append(QByteArray::fromHex("01000d00")); // entries 1 and 13 of the palette
+    dib.usage = 1;
     auto w = pageWriter();
+    // The default palette's twenty static colours, then a palette of the metafile's own.
+    stretchDiBits(w, QRect(10, 30, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, dib);
     w.createBrush(5, 0, 0); // reserves the handle
     w.record(kEmrCreatePalette, emfwriter::Payload().u32(5).u16(0x300).u16(2).u32(ref(kGreen)).u32(ref(kBlue)));
     w.record(kEmrSelectPalette, {5});
-    Dib dib = indexedDib(8, {}, {{0, 1}}, false, 2);
-    dib.info.append(QByteArray::fromHex("01000000")); // entries 1 and 0 of the palette
-    dib.usage = 1;
     stretchDiBits(w, QRect(10, 10, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, dib);
     const Played played = play(w);
-    expectSamples(played.image, {{12, 12, kBlue}, {27, 12, kGreen}});
+    expectSamples(played.image, {{12, 32, qRgb(128, 0, 0) & 0xFFFFFF}, {27, 32, kRed}, {12, 12, kBlue}, {27, 12, kBlack}});
 }
 
 } // namespace

@@ -87,7 +87,7 @@ struct RleCase {
     int bitCount;
     int width;
     int height;
-    std::initializer_list<int> stream;
+    std::vector<int> stream;
     // Top row first: a palette index per pixel, '.' for a pixel the stream leaves out.
     std::vector<std::string> expected;
 };

@@ -117,7 +117,7 @@ inline Dib rgbDib(int bitCount, const std::vector<std::vector<QRgb>>& rows, bool
 
 // A run-length encoded DIB from its stream, with a colour table of the given colours.
 inline Dib rleDib(int bitCount, int width, int height, const std::vector<QRgb>& palette,
-                  std::initializer_list<int> stream)
+                  const std::vector<int>& stream)
 {
     emfwriter::Payload info = infoHeader(width, height, bitCount, bitCount == 8 ? kBiRle8 : kBiRle4,
                                          std::uint32_t(palette.size()));
