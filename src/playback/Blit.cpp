@@ -18,6 +18,8 @@ constexpr int kBandPixels = 1 << 20;
 // Output coordinates beyond this are far off any surface; they are clamped before rounding.
 constexpr double kFarAway = double(1 << 28);
 constexpr int kMaxStep = 1 << 20;
+// The stretch modes that combine the pixels they drop (COLORONCOLOR and HALFTONE smooth).
+constexpr std::uint32_t kBlackOnWhite = 1, kWhiteOnBlack = 2;
 // Shrunk sources up to this many pixels are averaged while decoding; larger ones are sampled.
 constexpr double kAveragedPixels = 16.0 * 1024 * 1024;
 
@@ -47,11 +49,14 @@ double scaleAlong(const QTransform& t, bool xAxis)
     return xAxis ? std::hypot(t.m11(), t.m12()) : std::hypot(t.m21(), t.m22());
 }
 
-int stepFor(double sourcePerOutput)
+// The decimation step for so many source pixels per output pixel: rounded down, so that the
+// decoded image keeps at least the output's resolution, or up, so that it has no more.
+int stepFor(double sourcePerOutput, bool roundUp = false)
 {
     if (!(sourcePerOutput >= 1.0))
         return 1;
-    return int(std::min<double>(kMaxStep, std::floor(sourcePerOutput)));
+    const double step = roundUp ? std::ceil(sourcePerOutput - 1e-9) : std::floor(sourcePerOutput);
+    return int(std::min<double>(kMaxStep, step));
 }
 
 // What of the output can change: the surface, inside the clip. The painter is ready for
@@ -149,7 +154,10 @@ void fallbackBlit(RecordPlayer& player, const OutputArea& area, std::uint8_t op,
         player.beginDrawing(QTransform());
         painter.setCompositionMode(*mode);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        paintBrush(painter, player, areaPath(area), QPointF());
+        if (rop::usesPattern(op))
+            paintBrush(painter, player, areaPath(area), QPointF());
+        else
+            painter.fillPath(areaPath(area), Qt::black); // any colour: only the destination counts
         painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -239,6 +247,8 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
     QRectF visible = toSource.mapRect(visibleOutput(player)).adjusted(-2, -2, 2, 2) & placement.source;
     if (!header->compressed() || header->compression == dib::kRle4 || header->compression == dib::kRle8)
         visible &= QRectF(0, 0, header->width, header->height);
+    else
+        visible &= QRectF(0, 0, dib::kMaxSide, dib::kMaxSide); // the embedded image clips the rest
     if (visible.isEmpty())
         return std::nullopt;
 
@@ -253,11 +263,13 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
     if (scaleX < 0.999 || scaleY < 0.999) {
         const std::uint32_t stretchMode = player.dc().stretchBltMode;
         const bool mono = header->bitCount == 1;
-        if (options.monochromeReduce && mono && (stretchMode == 1 || stretchMode == 2)) {
-            // BLACKONWHITE keeps black pixels of a shrunk monochrome bitmap, WHITEONBLACK white ones.
-            decode.reduce = stretchMode == 1 ? DibReduce::And : DibReduce::Or;
-            decode.stepX = stepFor(1.0 / scaleX);
-            decode.stepY = stepFor(1.0 / scaleY);
+        if (options.monochromeReduce && mono && (stretchMode == kBlackOnWhite || stretchMode == kWhiteOnBlack)) {
+            // BLACKONWHITE keeps black pixels of a shrunk monochrome bitmap, WHITEONBLACK white
+            // ones: blocks are combined down to no more than the output's pixels, so that
+            // drawing drops none of them.
+            decode.reduce = stretchMode == kBlackOnWhite ? DibReduce::And : DibReduce::Or;
+            decode.stepX = stepFor(1.0 / scaleX, true);
+            decode.stepY = stepFor(1.0 / scaleY, true);
         } else if (visible.width() * visible.height() <= kAveragedPixels) {
             // Averaged down to about the output's resolution while decoding, smoothed the rest.
             smooth = true;
