@@ -97,21 +97,22 @@ void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
 {
     if (addToPath(player, logical))
         return;
-    QPainterPath output = player.logicalToOutput().map(logical);
-    output.setFillRule(fillRule(player));
     const QTransform stroke = strokeTransform(player, player.logicalToDevice());
-    if (paint == Paint::FillAndStroke) {
-        player.beginDrawing(QTransform());
-        const QRectF bounds = strokeBounds(logical, stroke, currentPen(player)) | output.controlPointRect();
-        Rop2Painter rop(player.painter(), player.dc().rop2, bounds);
-        fillOutput(player, output, &rop);
-        strokeWith(player, logical, stroke, &rop);
+    if (paint == Paint::Stroke) {
+        strokeWith(player, logical, stroke);
         return;
     }
-    if (paint == Paint::Fill)
+    QPainterPath output = player.logicalToOutput().map(logical);
+    output.setFillRule(fillRule(player));
+    if (paint == Paint::Fill) {
         fillOutput(player, output);
-    else
-        strokeWith(player, logical, stroke);
+        return;
+    }
+    player.beginDrawing(QTransform());
+    const QRectF bounds = strokeBounds(logical, stroke, currentPen(player)) | output.controlPointRect();
+    Rop2Painter rop(player.painter(), player.dc().rop2, bounds);
+    fillOutput(player, output, &rop);
+    strokeWith(player, logical, stroke, &rop);
 }
 
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
