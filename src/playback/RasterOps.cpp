@@ -204,7 +204,10 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
     }
     layer_.fill(Qt::transparent);
     layerPainter_ = std::make_unique<QPainter>(&layer_);
+    // Aliased, as GDI draws: an operation on blended edges (a pen's over the brush's) would
+    // combine colours that are neither.
     layerPainter_->setRenderHints(target_.renderHints());
+    layerPainter_->setRenderHint(QPainter::Antialiasing, false);
     shift_ = QTransform::fromTranslate(-area.left(), -area.top());
     if (target_.hasClipping())
         layerPainter_->setClipPath(clip * shift_);

@@ -77,9 +77,9 @@ void applyRaster(QImage& target, const QRect& area, const RasterInputs& inputs);
 // The device pixels a stroke of path, drawn with transform and pen, can touch.
 QRectF strokeBounds(const QPainterPath& path, const QTransform& transform, const QPen& pen);
 
-// Draws with a ROP2 mix mode. On an image target a mode that reads the destination draws into
-// an offscreen layer that is combined pixel by pixel when this object goes; elsewhere Qt's
-// composition modes stand in. R2_COPYPEN, R2_BLACK and R2_WHITE draw directly. The target has
+// Draws with a ROP2 mix mode. On an image target a mode that reads the destination draws,
+// aliased, into an offscreen layer that is combined pixel by pixel when this object goes;
+// elsewhere Qt's composition modes stand in. R2_COPYPEN, R2_BLACK and R2_WHITE draw directly. The target has
 // its clip and transform set for the drawing before this object is made.
 class Rop2Painter {
 public:
