@@ -190,13 +190,14 @@ QPainterPath boundStrokedPath(const QPainterPath& output, const QRectF& surface,
     return bounded;
 }
 
-void strokeFarReaching(QPainter& painter, const QPainterPath& path, const QPen& pen, const QRectF& surface)
+void strokeFarReaching(QPainter& painter, const QPainterPath& path, const QPen& pen, const QTransform& toSurface,
+                       const QRectF& surface)
 {
-    const QTransform transform = painter.transform();
-    const QPainterPath outline = transform.map(QPainterPathStroker(pen).createStroke(path));
-    painter.setTransform(QTransform());
+    const QPainterPath outline = toSurface.map(QPainterPathStroker(pen).createStroke(path));
+    const QTransform drawing = painter.transform(); // path coordinates -> the painter's pixels
+    painter.setTransform(toSurface.inverted() * drawing);
     painter.fillPath(boundFilledPath(outline, surface), pen.brush());
-    painter.setTransform(transform);
+    painter.setTransform(drawing);
 }
 
 } // namespace emf

@@ -31,10 +31,12 @@ QPainterPath boundFilledPath(const QPainterPath& output, const QRectF& surface);
 // inside keep their joins; cut pieces end off the surface.
 QPainterPath boundStrokedPath(const QPainterPath& output, const QRectF& surface, double reach);
 
-// Strokes a path given in the painter's coordinates with a pen whose width is in those
-// coordinates too, for a line that reaches far past the surface (its centre line already cut
-// with boundStrokedPath): its outline is built here and cut as a filled figure. Qt's own
-// stroking of a wide pen under a strongly stretching transform spends seconds on such lines.
-void strokeFarReaching(QPainter& painter, const QPainterPath& path, const QPen& pen, const QRectF& surface);
+// Strokes a line that reaches far past the surface (its centre line already cut with
+// boundStrokedPath) with a pen whose width is in the line's coordinates: its outline is built
+// here, taken to the surface's pixels with toSurface, cut as a filled figure and filled through
+// the painter, whatever transform the painter has for those pixels. Qt's own stroking of a
+// wide pen under a strongly stretching transform spends seconds on such lines.
+void strokeFarReaching(QPainter& painter, const QPainterPath& path, const QPen& pen, const QTransform& toSurface,
+                       const QRectF& surface);
 
 } // namespace emf

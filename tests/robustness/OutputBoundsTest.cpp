@@ -115,7 +115,7 @@ TEST(OutputBounds, FarReachingWidePensAreFilledAsTheirOutline)
     const QImage outlined = paint([&](QPainter& p) {
         p.setTransform(stretch);
         const QPainterPath cut = stretch.inverted().map(emf::boundStrokedPath(stretch.map(line), kSurface, 12));
-        emf::strokeFarReaching(p, cut, pen, kSurface);
+        emf::strokeFarReaching(p, cut, pen, stretch, kSurface);
     });
     // Qt flattens the round joins a little differently: the same line, edges within antialiasing.
     EXPECT_GE(testsupport::inkIou(outlined, byQt), 0.99);
