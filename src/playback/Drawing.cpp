@@ -1,12 +1,20 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordPlayer.h"
+
+#include <cmath>
+#include <vector>
 
 namespace emf {
 
 namespace {
+
+// A recorded path holds at most this many elements; later figures are left out. Far beyond
+// any real drawing, and it keeps a file that loops over path records from growing without end.
+constexpr int kMaxPathElements = 1 << 22;
 
 // GDI's ROP2 codes as Qt composition modes on an opaque surface. R2_NOP draws nothing;
 // R2_BLACK and R2_WHITE replace the colour instead (see ropColor).
@@ -39,10 +47,13 @@ bool applyRop2(RecordPlayer& player)
     const auto mode = compositionFor(player.dc().rop2);
     if (!mode)
         return false;
-    player.painter().setCompositionMode(*mode);
+    QPainter& painter = player.painter();
+    if (painter.compositionMode() != *mode)
+        painter.setCompositionMode(*mode);
     // Raster operations work on whole pixels: blended edges would mix the operation's result.
     const bool plain = *mode == QPainter::CompositionMode_SourceOver;
-    player.painter().setRenderHint(QPainter::Antialiasing, plain);
+    if (painter.testRenderHint(QPainter::Antialiasing) != plain)
+        painter.setRenderHint(QPainter::Antialiasing, plain);
     return true;
 }
 
@@ -60,100 +71,260 @@ Qt::FillRule fillRule(const RecordPlayer& player)
     return player.dc().polyFillMode == mode::kWinding ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
-// The transform for strokes: GDI centres a line on the pixels it covers, so integer device
-// coordinates sit half a reference pixel further right and down than in Qt.
-QTransform strokeTransform(const RecordPlayer& player, const QTransform& toDevice)
+QPointF roundedPoint(const QPointF& p)
 {
-    return toDevice * QTransform::fromTranslate(0.5, 0.5) * player.deviceToOutput();
+    return QPointF(std::round(p.x()), std::round(p.y()));
 }
 
-void fillOutput(RecordPlayer& player, const QPainterPath& output)
+// Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
+// hatch background first when the background mode is opaque.
+template <typename Draw> void withBrush(RecordPlayer& player, Draw draw)
 {
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
         return;
-    QPainter& painter = player.painter();
     player.beginDrawing(QTransform());
     if (!applyRop2(player))
         return;
+    QPainter& painter = player.painter();
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject)) {
         painter.setBrush(ropColor(player, player.color(player.dc().backgroundColor)));
-        painter.drawPath(output);
+        draw(painter);
     }
     if (brush.style() == Qt::SolidPattern || brush.style() < Qt::LinearGradientPattern)
         brush.setColor(ropColor(player, brush.color()));
-    painter.setBrushOrigin(player.deviceToOutput().map(
-        QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
+    if (brush.style() != Qt::SolidPattern)
+        painter.setBrushOrigin(player.deviceToOutput().map(
+            QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
     painter.setBrush(brush);
-    painter.drawPath(output);
+    draw(painter);
 }
 
-void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform)
+// Runs draw() with the painter set up to stroke with the given pen; the gaps of a styled line
+// are filled with the background colour first when the background mode is opaque.
+template <typename Draw> void withPen(RecordPlayer& player, const StrokeStyle& stroke, Draw draw)
 {
-    QPen pen = currentPen(player);
-    if (pen.style() == Qt::NoPen)
+    if (!stroke.draws())
         return;
-    QPainter& painter = player.painter();
-    player.beginDrawing(transform);
+    player.beginDrawing(QTransform());
     if (!applyRop2(player))
         return;
+    QPainter& painter = player.painter();
     painter.setBrush(Qt::NoBrush);
-    pen.setColor(ropColor(player, pen.color()));
-    if (pen.style() != Qt::SolidLine && player.dc().backgroundMode == mode::kOpaque) {
-        // An opaque background fills the gaps of a styled line.
+    QPen pen = stroke.pen;
+    if (pen.brush().style() == Qt::SolidPattern)
+        pen.setColor(ropColor(player, pen.color()));
+    if (stroke.styled && player.dc().backgroundMode == mode::kOpaque) {
         QPen gaps = pen;
         gaps.setStyle(Qt::SolidLine);
-        gaps.setColor(ropColor(player, player.color(player.dc().backgroundColor)));
+        gaps.setBrush(ropColor(player, player.color(player.dc().backgroundColor)));
         painter.setPen(gaps);
-        painter.drawPath(path);
+        draw(painter);
     }
     painter.setPen(pen);
-    painter.drawPath(path);
+    draw(painter);
+}
+
+void fillShape(RecordPlayer& player, const QPainterPath& output)
+{
+    if (withinRasterLimits(output.controlPointRect(), player.surface())) {
+        withBrush(player, [&](QPainter& painter) { painter.drawPath(output); });
+        return;
+    }
+    const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
+    withBrush(player, [&](QPainter& painter) { painter.drawPath(cut); });
+}
+
+// Strokes a figure whose outline already runs through pixel centres.
+void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred)
+{
+    if (!stroke.draws())
+        return;
+    if (withinRasterLimits(centred.controlPointRect(), player.surface())) {
+        withPen(player, stroke, [&](QPainter& painter) { painter.drawPath(centred); });
+        return;
+    }
+    const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
+    withPen(player, stroke, [&](QPainter& painter) { painter.drawPath(cut); });
+}
+
+QRectF boundsOf(std::span<const QPointF> points)
+{
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Appends the elements of a figure after its first point to a path.
+void appendTail(QPainterPath& path, const QPainterPath& figure)
+{
+    const int count = figure.elementCount();
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement: path.moveTo(e); break;
+        case QPainterPath::LineToElement: path.lineTo(e); break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                path.cubicTo(e, figure.elementAt(i + 1), figure.elementAt(i + 2));
+                i += 2;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+bool pathHasRoom(PathState& path, const QPainterPath& more)
+{
+    if (!path.full && path.output.elementCount() + more.elementCount() > kMaxPathElements)
+        path.full = true;
+    return !path.full;
 }
 
 } // namespace
 
-bool addToPath(RecordPlayer& player, const QPainterPath& logical)
+QPointF outputVertex(const RecordPlayer& player, const QPointF& logical)
+{
+    return roundedPoint(player.logicalToOutput().map(logical));
+}
+
+QPainterPath snapped(const QPainterPath& output)
+{
+    QPainterPath result = output;
+    for (int i = 0, n = result.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = result.elementAt(i);
+        result.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return result;
+}
+
+QPainterPath outputFigure(const RecordPlayer& player, const QPainterPath& logical)
+{
+    return snapped(player.logicalToOutput().map(logical));
+}
+
+PathState* recordingPath(RecordPlayer& player)
 {
     PathState& path = player.dc().path;
-    if (!path.recording)
-        return false;
-    const QPainterPath device = player.logicalToDevice().map(logical);
-    // Figures join the path's current figure only when they start where it ended; the
-    // connection itself is the caller's business (the "...To" records start with a lineTo).
-    path.device.addPath(device);
-    return true;
+    return path.recording ? &path : nullptr;
+}
+
+void addFigures(PathState& path, const QPainterPath& output)
+{
+    path.figureOpen = false;
+    if (output.isEmpty() || !pathHasRoom(path, output))
+        return;
+    path.output.addPath(output);
+}
+
+void continueFigure(PathState& path, const QPainterPath& output)
+{
+    if (output.isEmpty() || !pathHasRoom(path, output))
+        return;
+    const QPointF start = output.elementAt(0);
+    if (!path.figureOpen || path.output.isEmpty() || path.output.currentPosition() != start)
+        path.output.moveTo(start);
+    appendTail(path.output, output);
+    path.figureOpen = true;
+}
+
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint)
+{
+    drawOutputFigure(player, output, output, paint);
+}
+
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint)
+{
+    if (paint != Paint::Stroke) {
+        QPainterPath shape = interior;
+        shape.setFillRule(fillRule(player));
+        fillShape(player, shape);
+    }
+    if (paint != Paint::Fill) {
+        const StrokeStyle stroke = currentStroke(player);
+        if (stroke.draws())
+            strokeShape(player, stroke, outline.translated(0.5, 0.5));
+    }
+}
+
+void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
+{
+    if (vertices.size() < 2)
+        return;
+    const StrokeStyle stroke = currentStroke(player);
+    if (!stroke.draws())
+        return;
+    if (!withinRasterLimits(boundsOf(vertices), player.surface())) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        strokeShape(player, stroke, figure.translated(0.5, 0.5));
+        return;
+    }
+    std::vector<QPointF>& centred = player.strokeScratch();
+    centred.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        centred[i] = vertices[i] + QPointF(0.5, 0.5);
+    withPen(player, stroke,
+            [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
+}
+
+void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
+{
+    if (vertices.size() < 2)
+        return;
+    if (!withinRasterLimits(boundsOf(vertices), player.surface())) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        figure.closeSubpath();
+        drawOutputFigure(player, figure, Paint::FillAndStroke);
+        return;
+    }
+    const Qt::FillRule rule = fillRule(player);
+    withBrush(player, [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
+    const StrokeStyle stroke = currentStroke(player);
+    if (!stroke.draws())
+        return;
+    std::vector<QPointF>& centred = player.strokeScratch();
+    centred.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        centred[i] = vertices[i] + QPointF(0.5, 0.5);
+    withPen(player, stroke, [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
 {
-    if (addToPath(player, logical))
-        return;
-    if (paint != Paint::Stroke) {
-        QPainterPath output = player.logicalToOutput().map(logical);
-        output.setFillRule(fillRule(player));
-        fillOutput(player, output);
-    }
-    if (paint != Paint::Fill)
-        strokeWith(player, logical, strokeTransform(player, player.logicalToDevice()));
+    const QPainterPath output = outputFigure(player, logical);
+    if (PathState* path = recordingPath(player))
+        addFigures(*path, output);
+    else
+        drawOutputFigure(player, output, paint);
+}
+
+bool addToPath(RecordPlayer& player, const QPainterPath& logical)
+{
+    PathState* path = recordingPath(player);
+    if (!path)
+        return false;
+    addFigures(*path, outputFigure(player, logical));
+    return true;
 }
 
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
-    fillOutput(player, output);
+    fillShape(player, output);
 }
 
-void strokeDevicePath(RecordPlayer& player, const QPainterPath& device)
+void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
-    // The pen's width is in logical units: stroke in logical space when the mapping allows.
-    bool invertible = false;
-    const QTransform toLogical = player.logicalToDevice().inverted(&invertible);
-    if (invertible)
-        strokeWith(player, toLogical.map(device), strokeTransform(player, player.logicalToDevice()));
-    else
-        strokeWith(player, device, strokeTransform(player, QTransform()));
+    strokeShape(player, currentStroke(player), output.translated(0.5, 0.5));
 }
 
 } // namespace emf

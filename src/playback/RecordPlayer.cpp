@@ -28,9 +28,8 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
       objects_(metafile.header().handles)
 {
     painter_.save();
-    hadInitialClip_ = painter_.hasClipping();
-    if (hadInitialClip_)
-        initialClip_ = painter_.clipPath() * painter_.transform();
+    if (painter_.hasClipping())
+        initialClip_ = ClipArea::pixels(painter_.transform().map(painter_.clipRegion()));
     const QPaintDevice* target = painter_.device();
     surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
     surface_ = surface_.united(destination);
@@ -119,21 +118,32 @@ void RecordPlayer::applyClip()
 {
     ClipArea effective = dc_.clip;
     effective.intersect(dc_.metaClip);
-    if (hadInitialClip_)
-        effective.intersect(ClipArea::shape(initialClip_));
-    painter_.setTransform(QTransform());
-    if (effective.isEverything())
-        painter_.setClipping(false);
-    else
-        painter_.setClipPath(effective.path(), Qt::ReplaceClip);
+    effective.intersect(initialClip_);
     clipValid_ = true;
+    // Saving and restoring the context often brings back the clip already in place.
+    if (painterClipKnown_ && effective == appliedClip_)
+        return;
+    appliedClip_ = effective;
+    painterClipKnown_ = true;
+    if (effective.isEverything()) {
+        painter_.setClipping(false);
+        return;
+    }
+    // Regions are in device pixels: the painter's transform must not move them.
+    painter_.setTransform(QTransform());
+    // Qt 6.4 ignores a new clip region once clipping has been switched off, until it is
+    // switched on again.
+    if (!painter_.hasClipping())
+        painter_.setClipping(true);
+    painter_.setClipRegion(effective.region(), Qt::ReplaceClip);
 }
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
 {
     if (!clipValid_)
         applyClip();
-    painter_.setTransform(transform);
+    if (painter_.transform() != transform)
+        painter_.setTransform(transform);
 }
 
 QColor RecordPlayer::color(ColorRef ref) const
