@@ -137,7 +137,7 @@ void fillShape(RecordPlayer& player, const QPainterPath& output)
     withBrush(player, [&](QPainter& painter) { painter.drawPath(cut); });
 }
 
-// Strokes a figure whose outline already runs through pixel centres.
+// Strokes a figure whose outline is already where the line's centre runs.
 void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred)
 {
     if (!stroke.draws())
@@ -251,7 +251,7 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const 
     if (paint != Paint::Fill) {
         const StrokeStyle stroke = currentStroke(player);
         if (stroke.draws())
-            strokeShape(player, stroke, outline.translated(0.5, 0.5));
+            strokeShape(player, stroke, outline.translated(stroke.offset(), stroke.offset()));
     }
 }
 
@@ -265,13 +265,14 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (!withinRasterLimits(boundsOf(vertices), player.surface())) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
-        strokeShape(player, stroke, figure.translated(0.5, 0.5));
+        strokeShape(player, stroke, figure.translated(stroke.offset(), stroke.offset()));
         return;
     }
     std::vector<QPointF>& centred = player.strokeScratch();
     centred.resize(vertices.size());
+    const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        centred[i] = vertices[i] + QPointF(0.5, 0.5);
+        centred[i] = vertices[i] + offset;
     withPen(player, stroke,
             [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
 }
@@ -294,8 +295,9 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
         return;
     std::vector<QPointF>& centred = player.strokeScratch();
     centred.resize(vertices.size());
+    const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        centred[i] = vertices[i] + QPointF(0.5, 0.5);
+        centred[i] = vertices[i] + offset;
     withPen(player, stroke, [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
 }
 
@@ -324,7 +326,8 @@ void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
 
 void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
-    strokeShape(player, currentStroke(player), output.translated(0.5, 0.5));
+    const StrokeStyle stroke = currentStroke(player);
+    strokeShape(player, stroke, output.translated(stroke.offset(), stroke.offset()));
 }
 
 } // namespace emf

@@ -15,7 +15,7 @@ enum class Paint { Stroke = 1, Fill = 2, FillAndStroke = 3 };
 
 // The one road for vector output. GDI rounds every point of a figure to a whole pixel of the
 // device it plays on; the figure's interior is filled between those pixel corners and its
-// outline runs through pixel centres, half a pixel further right and down. Figures here are
+// outline runs through the vertices' pixels (see StrokeStyle::offset). Figures here are
 // in output pixels with their vertices rounded the same way ("output vertices"); fills and
 // strokes use the selected brush and pen, the fill mode, the background mode, the ROP2 mode
 // and the clip.

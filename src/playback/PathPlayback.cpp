@@ -122,7 +122,7 @@ bool widenPath(RecordPlayer& p, const Record&)
     const StrokeStyle stroke = currentStroke(p);
     QPainterPathStroker stroker(stroke.draws() ? stroke.pen : QPen());
     stroker.setWidth(stroke.width);
-    *path = stroker.createStroke(path->translated(0.5, 0.5)).simplified();
+    *path = stroker.createStroke(path->translated(stroke.offset(), stroke.offset())).simplified();
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPen>
 
+#include <cmath>
+
 namespace emf {
 
 class RecordPlayer;
@@ -15,6 +17,10 @@ struct StrokeStyle {
     bool styled = false;        // dashed or dotted: an opaque background fills the gaps
 
     bool draws() const { return pen.style() != Qt::NoPen; }
+    // Where the line's centre runs, right and down of the vertices: GDI draws a line of odd
+    // width through the pixels of its vertices (their centres, half a pixel in), one of even
+    // width along their top left corners, half its width on either side.
+    double offset() const { return std::fmod(width, 2.0) == 1.0 ? 0.5 : 0.0; }
 };
 
 // How GDI draws a pen on the device it plays on:

@@ -220,11 +220,16 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         drawOutputFigure(p, interior, paint);
         return;
     }
-    // PS_INSIDEFRAME: the line's outer edge runs along the box.
-    const double inset = std::min((stroke.width - 1) / 2, std::min(box.width(), box.height()) / 2);
-    const QRectF frame = box.adjusted(inset, inset, -inset, -inset);
-    drawOutputFigure(p, shapeOutline(r, frame, start, end, corner, counterClockwise),
-                     shapeOutline(r, frame, start, end, corner, counterClockwise), paint);
+    // PS_INSIDEFRAME: the line's outer edge runs along the box, its pixels from the box's
+    // first to its last.
+    const double w = stroke.width;
+    const double o = stroke.offset();
+    QRectF frame(QPointF(box.left() + w / 2 - o, box.top() + w / 2 - o),
+                 QPointF(box.right() + 1 - w / 2 - o, box.bottom() + 1 - w / 2 - o));
+    if (frame.width() < 0 || frame.height() < 0)
+        frame = QRectF(box.center(), QSizeF(0, 0));
+    const QPainterPath outline = shapeOutline(r, frame, start, end, corner, counterClockwise);
+    drawOutputFigure(p, outline, outline, paint);
 }
 
 std::optional<ShapeRecord> arcShape(const Record& r, Shape shape)
