@@ -173,22 +173,16 @@ bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
     return counterClockwise;
 }
 
-// The shape's box on the device, between whole pixels. In the compatible graphics mode GDI
-// leaves out the right and bottom edges: a pixel less on each.
+// The shape's box on the device, on whole pixels. The box is inclusive: its right and bottom
+// edges are drawn (a recorder in the compatible graphics mode has already moved them in by
+// one logical unit).
 QRectF deviceBox(const RecordPlayer& p, const RectL& box)
 {
     const QTransform& t = p.logicalToOutput();
     const QPointF a = t.map(QPointF(box.left, box.top));
     const QPointF b = t.map(QPointF(box.right, box.bottom));
-    const double left = std::round(std::min(a.x(), b.x()));
-    double right = std::round(std::max(a.x(), b.x()));
-    const double top = std::round(std::min(a.y(), b.y()));
-    double bottom = std::round(std::max(a.y(), b.y()));
-    if (!advancedMode(p)) {
-        right = std::max(left, right - 1);
-        bottom = std::max(top, bottom - 1);
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return QRectF(QPointF(std::round(std::min(a.x(), b.x())), std::round(std::min(a.y(), b.y()))),
+                  QPointF(std::round(std::max(a.x(), b.x())), std::round(std::max(a.y(), b.y()))));
 }
 
 void drawShape(RecordPlayer& p, const ShapeRecord& r)
@@ -197,7 +191,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     const Paint paint = paintFor(r.shape);
     if (t.type() > QTransform::TxScale) {
         // Turned or sheared by the world transform: the shape is built in logical units and
-        // turns with it; there is nothing to leave out or shrink on the device's axes.
+        // turns with it.
         const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
                                                   QSizeF(std::abs(r.corner.cx), std::abs(r.corner.cy)),
