@@ -101,10 +101,11 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
     if (log.extended && geometricType && log.brushStyle == brush::kHatched)
         pen.setBrush(hatchBrush(player, log.hatch, log.color));
     if (width <= 1.0) {
-        // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines.
+        // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines. Its
+        // square cap covers the first pixel whole, as GDI does, and leaves the dashes alone.
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
-        pen.setCapStyle(Qt::FlatCap);
+        pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
     } else {
         pen.setWidthF(width);
