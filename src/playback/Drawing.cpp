@@ -273,6 +273,15 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
+    if (stroke.pen.isCosmetic() && stroke.pen.capStyle() == Qt::SquareCap) {
+        // A one-pixel line covers its first pixel but not its last: a square cap reaches half
+        // a pixel past each end, so the end comes back one step.
+        QPointF& end = centred.back();
+        const QPointF d = end - centred[centred.size() - 2];
+        const double step = std::max(std::abs(d.x()), std::abs(d.y()));
+        if (step >= 1.0)
+            end -= d / step;
+    }
     withPen(player, stroke,
             [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
 }

@@ -101,11 +101,10 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
     if (log.extended && geometricType && log.brushStyle == brush::kHatched)
         pen.setBrush(hatchBrush(player, log.hatch, log.color));
     if (width <= 1.0) {
-        // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines. Its
-        // square cap covers the first pixel whole, as GDI does, and leaves the dashes alone.
+        // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines.
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
-        pen.setCapStyle(Qt::SquareCap);
+        pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
     } else {
         pen.setWidthF(width);
@@ -129,6 +128,11 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
     if (!pattern.isEmpty()) {
         pen.setDashPattern(pattern);
         stroke.styled = true;
+        // A one-pixel dash covers whole pixels from the line's first one: the cosmetic
+        // stroker's square cap starts the line there (a flat one half a pixel in) and leaves
+        // the dashes alone.
+        if (pen.isCosmetic())
+            pen.setCapStyle(Qt::SquareCap);
     }
     return stroke;
 }
