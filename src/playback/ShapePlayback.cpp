@@ -173,16 +173,24 @@ bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
     return counterClockwise;
 }
 
-// The shape's box on the device, on whole pixels. The box is inclusive: its right and bottom
-// edges are drawn (a recorder in the compatible graphics mode has already moved them in by
-// one logical unit).
-QRectF deviceBox(const RecordPlayer& p, const RectL& box)
+// The shape's box on the device, on whole pixels. The box is inclusive: a rectangle's right
+// and bottom edges are drawn (a recorder in the compatible graphics mode has already moved
+// them in by one logical unit). The curved shapes are traced one pixel inside those edges,
+// as GDI's ellipse generator does in either mode.
+QRectF deviceBox(const RecordPlayer& p, const RectL& box, Shape shape)
 {
     const QTransform& t = p.logicalToOutput();
     const QPointF a = t.map(QPointF(box.left, box.top));
     const QPointF b = t.map(QPointF(box.right, box.bottom));
-    return QRectF(QPointF(std::round(std::min(a.x(), b.x())), std::round(std::min(a.y(), b.y()))),
-                  QPointF(std::round(std::max(a.x(), b.x())), std::round(std::max(a.y(), b.y()))));
+    const double left = std::round(std::min(a.x(), b.x()));
+    const double top = std::round(std::min(a.y(), b.y()));
+    double right = std::round(std::max(a.x(), b.x()));
+    double bottom = std::round(std::max(a.y(), b.y()));
+    if (shape != Shape::Rectangle) {
+        right = std::max(left, right - 1);
+        bottom = std::max(top, bottom - 1);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 void drawShape(RecordPlayer& p, const ShapeRecord& r)
@@ -199,7 +207,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         recordOrDraw(p, outputFigure(p, logical), paint);
         return;
     }
-    const QRectF box = deviceBox(p, r.box);
+    const QRectF box = deviceBox(p, r.box, r.shape);
     const QPointF start = t.map(toPoint(r.start));
     const QPointF end = t.map(toPoint(r.end));
     const QSizeF corner(std::abs(r.corner.cx * t.m11()), std::abs(r.corner.cy * t.m22()));
@@ -416,7 +424,7 @@ bool rectangle(RecordPlayer& p, const Record& r)
     const bool insideFrame = (p.dc().pen->style & pen::kStyleMask) == pen::kInsideFrame;
     if (t.type() <= QTransform::TxScale && !recordingPath(p) && !insideFrame) {
         // The common case, straight to the painter.
-        const QRectF b = deviceBox(p, *box);
+        const QRectF b = deviceBox(p, *box, Shape::Rectangle);
         const QPointF corners[4] = {b.topLeft(), b.topRight(), b.bottomRight(), b.bottomLeft()};
         drawOutputPolygon(p, corners);
         return true;
@@ -481,7 +489,7 @@ bool arcTo(RecordPlayer& p, const Record& r)
         arcPath = outputFigure(p, shapeOutline(*s, box, toPoint(s->start), toPoint(s->end), {},
                                                p.dc().arcDirection == mode::kCounterClockwise));
     } else {
-        arcPath = snapped(shapeOutline(*s, deviceBox(p, s->box), t.map(toPoint(s->start)), t.map(toPoint(s->end)),
+        arcPath = snapped(shapeOutline(*s, deviceBox(p, s->box, Shape::Arc), t.map(toPoint(s->start)), t.map(toPoint(s->end)),
                                        {}, turnsCounterClockwiseOnDevice(p)));
     }
     QPainterPath figure;

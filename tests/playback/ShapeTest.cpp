@@ -19,19 +19,21 @@ namespace {
 struct BoxCase {
     const char* name;
     std::function<void(Page&)> draw; // a shape in the box (20, 30)-(70, 60)
+    bool curved;                     // traced a pixel inside the box's right and bottom edges
 
     friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeBox : public testing::TestWithParam<BoxCase> {};
 
-// The box's right and bottom edges belong to the shape: a one-pixel outline covers them. The
-// interior alone (no pen) ends a pixel short of them; curved edges touch it only at a point,
-// so a pixel in from the box they must reach it.
+// A rectangle's right and bottom edges belong to it: a one-pixel outline covers them, its
+// interior alone (no pen) ends a pixel short of them. Curved shapes run a pixel further in.
+// Curved edges touch the box only at a point, so the interior must reach a pixel in from it.
 TEST_P(ShapeBox, CoversItsInclusiveBox)
 {
-    const QRect box(QPoint(20, 30), QPoint(70, 60));
-    const QRect interior(QPoint(20, 30), QPoint(69, 59));
+    const int in = GetParam().curved ? 1 : 0;
+    const QRect box(QPoint(20, 30), QPoint(70 - in, 60 - in));
+    const QRect interior(QPoint(20, 30), QPoint(69 - in, 59 - in));
 
     Page outlined;
     outlined.outlineOnly();
@@ -49,13 +51,13 @@ TEST_P(ShapeBox, CoversItsInclusiveBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeBox,
-    testing::Values(BoxCase{"rectangle", [](Page& p) { p.w().rectangle(20, 30, 70, 60); }},
-                    BoxCase{"reversedCorners", [](Page& p) { p.w().rectangle(70, 60, 20, 30); }},
-                    BoxCase{"roundRect", [](Page& p) { p.w().roundRect(20, 30, 70, 60, 10, 10); }},
-                    BoxCase{"ellipse", [](Page& p) { p.w().ellipse(20, 30, 70, 60); }},
+    testing::Values(BoxCase{"rectangle", [](Page& p) { p.w().rectangle(20, 30, 70, 60); }, false},
+                    BoxCase{"reversedCorners", [](Page& p) { p.w().rectangle(70, 60, 20, 30); }, false},
+                    BoxCase{"roundRect", [](Page& p) { p.w().roundRect(20, 30, 70, 60, 10, 10); }, true},
+                    BoxCase{"ellipse", [](Page& p) { p.w().ellipse(20, 30, 70, 60); }, true},
                     // A full turn when the radial points coincide.
                     BoxCase{"chordFullTurn",
-                            [](Page& p) { p.arcLike(type::Chord, 20, 30, 70, 60, {70, 45}, {70, 45}); }}),
+                            [](Page& p) { p.arcLike(type::Chord, 20, 30, 70, 60, {70, 45}, {70, 45}); }, true}),
     [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 // --- Fill modes -------------------------------------------------------------------------
