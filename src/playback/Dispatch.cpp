@@ -85,6 +85,7 @@ constexpr Entry kHandlers[] = {
     {T::Chord, shapes::chord},
     {T::Pie, shapes::pie},
     {T::AngleArc, shapes::angleArc},
+    {T::SetPixelV, shapes::setPixel},
 
     {T::BeginPath, paths::beginPath},
     {T::EndPath, paths::endPath},

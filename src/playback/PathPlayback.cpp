@@ -118,9 +118,11 @@ bool widenPath(RecordPlayer& p, const Record&)
     if (!path)
         return true;
     // The area the current pen would paint, as a path of its own: outlines that a fill covers
-    // the way the stroke would, whatever the fill mode.
+    // the way the stroke would, whatever the fill mode. Only a pen wider than a pixel widens.
     const StrokeStyle stroke = currentStroke(p);
-    QPainterPathStroker stroker(stroke.draws() ? stroke.pen : QPen());
+    if (!stroke.draws() || stroke.pen.isCosmetic())
+        return true;
+    QPainterPathStroker stroker(stroke.pen);
     stroker.setWidth(stroke.width);
     *path = stroker.createStroke(path->translated(stroke.offset(), stroke.offset())).simplified();
     return true;

@@ -76,6 +76,7 @@ bool arcTo(RecordPlayer&, const Record&);
 bool chord(RecordPlayer&, const Record&);
 bool pie(RecordPlayer&, const Record&);
 bool angleArc(RecordPlayer&, const Record&);
+bool setPixel(RecordPlayer&, const Record&); // SETPIXELV
 } // namespace shapes
 
 namespace paths {

@@ -101,3 +101,23 @@ TEST(NullBrush, LeavesTheInteriorAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The DC pen and brush are stock objects with colours no record changes: black and white.
+TEST(StockObjects, DcPenIsBlackDcBrushWhite)
+{
+    constexpr std::uint32_t kDcBrush = 0x80000012, kDcPen = 0x80000013;
+    Page page;
+    page.fillOnly(kRed);
+    page.fillPage();
+    page.w().selectObject(kDcBrush);
+    page.w().selectObject(kDcPen);
+    page.w().rectangle(20, 20, 80, 80);
+    const QImage image = page.render();
+    EXPECT_EQ(image.pixel(20, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+}
+
+} // namespace
