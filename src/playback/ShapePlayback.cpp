@@ -202,7 +202,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         // turns with it.
         const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
-                                                  QSizeF(std::abs(r.corner.cx), std::abs(r.corner.cy)),
+                                                  QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
                                                   p.dc().arcDirection == mode::kCounterClockwise);
         recordOrDraw(p, outputFigure(p, logical), paint);
         return;
@@ -489,9 +489,13 @@ bool arcTo(RecordPlayer& p, const Record& r)
         arcPath = outputFigure(p, shapeOutline(*s, box, toPoint(s->start), toPoint(s->end), {},
                                                p.dc().arcDirection == mode::kCounterClockwise));
     } else {
-        arcPath = snapped(shapeOutline(*s, deviceBox(p, s->box, Shape::Arc), t.map(toPoint(s->start)), t.map(toPoint(s->end)),
-                                       {}, turnsCounterClockwiseOnDevice(p)));
+        const QRectF box = deviceBox(p, s->box, Shape::Arc);
+        arcPath = snapped(shapeOutline(*s, box, t.map(toPoint(s->start)), t.map(toPoint(s->end)), {},
+                                       turnsCounterClockwiseOnDevice(p)));
     }
+    // An empty box makes no arc: the line then goes to its centre.
+    if (arcPath.isEmpty())
+        arcPath.moveTo(outputVertex(p, QPointF((double(s->box.left) + s->box.right) / 2, (double(s->box.top) + s->box.bottom) / 2)));
     QPainterPath figure;
     figure.moveTo(outputVertex(p, p.dc().currentPosition));
     figure.lineTo(arcPath.elementAt(0));
@@ -512,6 +516,8 @@ bool angleArc(RecordPlayer& p, const Record& r)
     QPainterPath arcPath;
     arcPath.arcMoveTo(box, a->startAngle);
     arcPath.arcTo(box, a->startAngle, std::clamp<double>(a->sweepAngle, -3600.0, 3600.0));
+    if (arcPath.isEmpty()) // radius 0: the arc is its centre
+        arcPath.moveTo(box.center());
     QPainterPath logical;
     logical.moveTo(p.dc().currentPosition);
     logical.lineTo(arcPath.elementAt(0));
