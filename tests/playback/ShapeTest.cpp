@@ -193,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         // ArcTo draws a line to the arc's start and ends at the arc's end: the top of a circle.
         PositionCase{"arcTo", [](Page& p) { p.arcLike(type::ArcTo, 30, 30, 70, 70, {80, 50}, {50, 0}); }, {50, 30}},
         PositionCase{"angleArc", [](Page& p) { p.angleArc({50, 50}, 20, 0, 90); }, {50, 30}},
+        // Without a box or a radius there is no arc: the line goes to its centre.
+        PositionCase{"arcToEmptyBox", [](Page& p) { p.arcLike(type::ArcTo, 60, 40, 60, 40, {0, 0}, {9, 9}); }, {60, 40}},
+        PositionCase{"angleArcNoRadius", [](Page& p) { p.angleArc({60, 40}, 0, 0, 90); }, {60, 40}},
         PositionCase{"restoreDc",
                      [](Page& p) {
                          p.w().saveDc();
