@@ -14,7 +14,7 @@ namespace {
 
 // A recorded path holds at most this many elements; later figures are left out. Far beyond
 // any real drawing, and it keeps a file that loops over path records from growing without end.
-constexpr int kMaxPathElements = 1 << 22;
+constexpr int kMaxPathElements = 1 << 20;
 
 // GDI's ROP2 codes as Qt composition modes on an opaque surface. R2_NOP draws nothing;
 // R2_BLACK and R2_WHITE replace the colour instead (see ropColor).
