@@ -3,9 +3,11 @@
 #include "playback/BrushStyle.h"
 #include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
+#include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace emf {
@@ -15,56 +17,6 @@ namespace {
 // A recorded path holds at most this many elements; later figures are left out. Far beyond
 // any real drawing, and it keeps a file that loops over path records from growing without end.
 constexpr int kMaxPathElements = 1 << 20;
-
-// GDI's ROP2 codes as Qt composition modes on an opaque surface. R2_NOP draws nothing;
-// R2_BLACK and R2_WHITE replace the colour instead (see ropColor).
-std::optional<QPainter::CompositionMode> compositionFor(std::uint32_t rop2)
-{
-    using M = QPainter::CompositionMode;
-    switch (rop2) {
-    case 1: return M::CompositionMode_SourceOver;                        // R2_BLACK
-    case 2: return M::RasterOp_NotSourceAndNotDestination;               // R2_NOTMERGEPEN
-    case 3: return M::RasterOp_NotSourceAndDestination;                  // R2_MASKNOTPEN
-    case 4: return M::RasterOp_NotSource;                                // R2_NOTCOPYPEN
-    case 5: return M::RasterOp_SourceAndNotDestination;                  // R2_MASKPENNOT
-    case 6: return M::RasterOp_NotDestination;                           // R2_NOT
-    case 7: return M::RasterOp_SourceXorDestination;                     // R2_XORPEN
-    case 8: return M::RasterOp_NotSourceOrNotDestination;                // R2_NOTMASKPEN
-    case 9: return M::RasterOp_SourceAndDestination;                     // R2_MASKPEN
-    case 10: return M::RasterOp_NotSourceXorDestination;                 // R2_NOTXORPEN
-    case 11: return std::nullopt;                                        // R2_NOP
-    case 12: return M::RasterOp_NotSourceOrDestination;                  // R2_MERGENOTPEN
-    case 14: return M::RasterOp_SourceOrNotDestination;                  // R2_MERGEPENNOT
-    case 15: return M::RasterOp_SourceOrDestination;                     // R2_MERGEPEN
-    case 16: return M::CompositionMode_SourceOver;                       // R2_WHITE
-    default: return M::CompositionMode_SourceOver;                       // R2_COPYPEN
-    }
-}
-
-// Sets the painter up for the current ROP2 mode; false when nothing is to be drawn.
-bool applyRop2(RecordPlayer& player)
-{
-    const auto mode = compositionFor(player.dc().rop2);
-    if (!mode)
-        return false;
-    QPainter& painter = player.painter();
-    if (painter.compositionMode() != *mode)
-        painter.setCompositionMode(*mode);
-    // Raster operations work on whole pixels: blended edges would mix the operation's result.
-    const bool plain = *mode == QPainter::CompositionMode_SourceOver;
-    if (painter.testRenderHint(QPainter::Antialiasing) != plain)
-        painter.setRenderHint(QPainter::Antialiasing, plain);
-    return true;
-}
-
-QColor ropColor(const RecordPlayer& player, const QColor& color)
-{
-    switch (player.dc().rop2) {
-    case 1: return Qt::black;
-    case 16: return Qt::white;
-    default: return color;
-    }
-}
 
 Qt::FillRule fillRule(const RecordPlayer& player)
 {
@@ -76,25 +28,45 @@ QPointF roundedPoint(const QPointF& p)
     return QPointF(std::round(p.x()), std::round(p.y()));
 }
 
+// Each drawing goes through a Rop2Painter for the ROP2 mode: one of its own, or one that a
+// filled and stroked figure shares, so that the figure changes every pixel once (its border
+// taking the pen). bounds: where the drawing can land, in output pixels.
+Rop2Painter& ropFor(RecordPlayer& player, std::optional<Rop2Painter>& own, Rop2Painter* shared,
+                    const QRectF& bounds)
+{
+    player.beginDrawing(QTransform());
+    return shared ? *shared : own.emplace(player.painter(), player.dc().rop2, bounds);
+}
+
+// How far a stroke reaches beyond its geometry: half its width, or a miter's length.
+QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
+{
+    const double miter = stroke.pen.joinStyle() == Qt::SvgMiterJoin ? std::max(1.0, stroke.pen.miterLimit()) : 1.0;
+    const double reach = stroke.width * miter + 2.0;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
 // Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
 // hatch background first when the background mode is opaque.
-template <typename Draw> void withBrush(RecordPlayer& player, Draw draw)
+template <typename Draw>
+void withBrush(RecordPlayer& player, const QRectF& bounds, Rop2Painter* shared, Draw draw)
 {
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
         return;
-    player.beginDrawing(QTransform());
-    if (!applyRop2(player))
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = ropFor(player, own, shared, bounds);
+    if (rop.drawsNothing())
         return;
-    QPainter& painter = player.painter();
+    QPainter& painter = rop.painter();
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject)) {
-        painter.setBrush(ropColor(player, player.color(player.dc().backgroundColor)));
+        painter.setBrush(rop.color(player.color(player.dc().backgroundColor)));
         draw(painter);
     }
     if (brush.style() == Qt::SolidPattern || brush.style() < Qt::LinearGradientPattern)
-        brush.setColor(ropColor(player, brush.color()));
+        brush.setColor(rop.color(brush.color()));
     if (brush.style() != Qt::SolidPattern)
         painter.setBrushOrigin(player.deviceToOutput().map(
             QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
@@ -104,22 +76,24 @@ template <typename Draw> void withBrush(RecordPlayer& player, Draw draw)
 
 // Runs draw() with the painter set up to stroke with the given pen; the gaps of a styled line
 // are filled with the background colour first when the background mode is opaque.
-template <typename Draw> void withPen(RecordPlayer& player, const StrokeStyle& stroke, Draw draw)
+template <typename Draw>
+void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& bounds, Rop2Painter* shared, Draw draw)
 {
     if (!stroke.draws())
         return;
-    player.beginDrawing(QTransform());
-    if (!applyRop2(player))
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = ropFor(player, own, shared, strokeReach(bounds, stroke));
+    if (rop.drawsNothing())
         return;
-    QPainter& painter = player.painter();
+    QPainter& painter = rop.painter();
     painter.setBrush(Qt::NoBrush);
     QPen pen = stroke.pen;
     if (pen.brush().style() == Qt::SolidPattern)
-        pen.setColor(ropColor(player, pen.color()));
+        pen.setColor(rop.color(pen.color()));
     if (stroke.styled && player.dc().backgroundMode == mode::kOpaque) {
         QPen gaps = pen;
         gaps.setStyle(Qt::SolidLine);
-        gaps.setBrush(ropColor(player, player.color(player.dc().backgroundColor)));
+        gaps.setBrush(rop.color(player.color(player.dc().backgroundColor)));
         painter.setPen(gaps);
         draw(painter);
     }
@@ -127,27 +101,30 @@ template <typename Draw> void withPen(RecordPlayer& player, const StrokeStyle& s
     draw(painter);
 }
 
-void fillShape(RecordPlayer& player, const QPainterPath& output)
+void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
-    if (withinRasterLimits(output.controlPointRect(), player.surface())) {
-        withBrush(player, [&](QPainter& painter) { painter.drawPath(output); });
+    const QRectF bounds = output.controlPointRect();
+    if (withinRasterLimits(bounds, player.surface())) {
+        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(output); });
         return;
     }
     const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
-    withBrush(player, [&](QPainter& painter) { painter.drawPath(cut); });
+    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
 }
 
 // Strokes a figure whose outline is already where the line's centre runs.
-void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred)
+void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred,
+                 Rop2Painter* shared = nullptr)
 {
     if (!stroke.draws())
         return;
-    if (withinRasterLimits(centred.controlPointRect(), player.surface())) {
-        withPen(player, stroke, [&](QPainter& painter) { painter.drawPath(centred); });
+    const QRectF bounds = centred.controlPointRect();
+    if (withinRasterLimits(bounds, player.surface())) {
+        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { painter.drawPath(centred); });
         return;
     }
     const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
-    withPen(player, stroke, [&](QPainter& painter) { painter.drawPath(cut); });
+    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
 }
 
 QRectF boundsOf(std::span<const QPointF> points)
@@ -243,16 +220,23 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint pa
 
 void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint)
 {
-    if (paint != Paint::Stroke) {
-        QPainterPath shape = interior;
-        shape.setFillRule(fillRule(player));
+    QPainterPath shape = interior;
+    shape.setFillRule(fillRule(player));
+    if (paint == Paint::Fill) {
         fillShape(player, shape);
+        return;
     }
-    if (paint != Paint::Fill) {
-        const StrokeStyle stroke = currentStroke(player);
-        if (stroke.draws())
-            strokeShape(player, stroke, outline.translated(stroke.offset(), stroke.offset()));
+    const StrokeStyle stroke = currentStroke(player);
+    const QPainterPath centred = outline.translated(stroke.offset(), stroke.offset());
+    if (paint == Paint::Stroke) {
+        strokeShape(player, stroke, centred);
+        return;
     }
+    const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
+    std::optional<Rop2Painter> rop;
+    ropFor(player, rop, nullptr, bounds);
+    fillShape(player, shape, &*rop);
+    strokeShape(player, stroke, centred, &*rop);
 }
 
 void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -262,7 +246,8 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     const StrokeStyle stroke = currentStroke(player);
     if (!stroke.draws())
         return;
-    if (!withinRasterLimits(boundsOf(vertices), player.surface())) {
+    const QRectF bounds = boundsOf(vertices);
+    if (!withinRasterLimits(bounds, player.surface())) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
         strokeShape(player, stroke, figure.translated(stroke.offset(), stroke.offset()));
@@ -282,7 +267,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
         if (step >= 1.0)
             end -= d / step;
     }
-    withPen(player, stroke,
+    withPen(player, stroke, bounds, nullptr,
             [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
 }
 
@@ -290,16 +275,20 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
 {
     if (vertices.size() < 2)
         return;
-    if (!withinRasterLimits(boundsOf(vertices), player.surface())) {
+    const QRectF bounds = boundsOf(vertices);
+    if (!withinRasterLimits(bounds, player.surface())) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
         figure.closeSubpath();
         drawOutputFigure(player, figure, Paint::FillAndStroke);
         return;
     }
-    const Qt::FillRule rule = fillRule(player);
-    withBrush(player, [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
     const StrokeStyle stroke = currentStroke(player);
+    const Qt::FillRule rule = fillRule(player);
+    std::optional<Rop2Painter> rop;
+    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
+    withBrush(player, bounds, &*rop,
+              [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
     if (!stroke.draws())
         return;
     std::vector<QPointF>& centred = player.strokeScratch();
@@ -307,7 +296,8 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
-    withPen(player, stroke, [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
+    withPen(player, stroke, bounds, &*rop,
+            [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)

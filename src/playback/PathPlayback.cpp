@@ -93,11 +93,9 @@ bool strokePath(RecordPlayer& p, const Record&)
 
 bool strokeAndFillPath(RecordPlayer& p, const Record&)
 {
-    if (auto output = takeClosedPath(p)) {
-        output->setFillRule(fillRule(p));
-        fillOutputPath(p, *output);
-        strokeOutputPath(p, *output);
-    }
+    // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
+    if (auto output = takeClosedPath(p))
+        drawOutputFigure(p, *output, Paint::FillAndStroke);
     return true;
 }
 

@@ -76,7 +76,6 @@ bool arcTo(RecordPlayer&, const Record&);
 bool chord(RecordPlayer&, const Record&);
 bool pie(RecordPlayer&, const Record&);
 bool angleArc(RecordPlayer&, const Record&);
-bool setPixel(RecordPlayer&, const Record&); // SETPIXELV
 } // namespace shapes
 
 namespace paths {
@@ -107,5 +106,28 @@ bool extTextOut(RecordPlayer&, const Record&); // EXTTEXTOUTW, EXTTEXTOUTA
 namespace comments {
 bool comment(RecordPlayer&, const Record&);
 } // namespace comments
+
+namespace bitmaps {
+bool bitBlt(RecordPlayer&, const Record&); // BITBLT, STRETCHBLT
+bool maskBlt(RecordPlayer&, const Record&);
+bool plgBlt(RecordPlayer&, const Record&);
+bool transparentBlt(RecordPlayer&, const Record&);
+bool alphaBlend(RecordPlayer&, const Record&);
+bool stretchDiBits(RecordPlayer&, const Record&);
+bool setDiBitsToDevice(RecordPlayer&, const Record&);
+bool gradientFill(RecordPlayer&, const Record&);
+} // namespace bitmaps
+
+namespace regions {
+bool fillRgn(RecordPlayer&, const Record&);
+bool frameRgn(RecordPlayer&, const Record&);
+bool paintRgn(RecordPlayer&, const Record&);
+bool invertRgn(RecordPlayer&, const Record&);
+} // namespace regions
+
+namespace pixels {
+bool setPixelV(RecordPlayer&, const Record&);
+bool extFloodFill(RecordPlayer&, const Record&);
+} // namespace pixels
 
 } // namespace emf

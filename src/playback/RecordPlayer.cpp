@@ -30,7 +30,13 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
     painter_.save();
     if (painter_.hasClipping())
         initialClip_ = ClipArea::pixels(painter_.transform().map(painter_.clipRegion()));
+    // The picture stays on its page: what a metafile draws beyond the frame (the inclusive
+    // right and bottom edges of a frame-sized rectangle, say) does not spill onto the rest of
+    // the painter's device.
+    const QRegion page = regionFromRect(destination.topLeft(), destination.bottomRight());
     const QPaintDevice* target = painter_.device();
+    if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
+        initialClip_.intersect(ClipArea::pixels(page));
     surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
     surface_ = surface_.united(destination);
     selectDefaults();

@@ -526,20 +526,4 @@ bool angleArc(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setPixel(RecordPlayer& p, const Record& r)
-{
-    const auto pixel = readSetPixelRecord(r);
-    if (!pixel)
-        return false;
-    // One pixel of the device, whatever the scale; neither the pen nor the ROP2 mode applies.
-    const QPointF at = outputVertex(p, toPoint(pixel->point));
-    if (!p.surface().contains(at))
-        return true;
-    p.beginDrawing(QTransform());
-    QPainter& painter = p.painter();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(QRectF(at, QSizeF(1, 1)), p.color(pixel->color));
-    return true;
-}
-
 } // namespace emf::shapes

@@ -154,4 +154,14 @@ TEST(ClipSequence, ClipsAgainAfterAReset)
     EXPECT_EQ(image.pixel(30, 30), qRgb(0, 0, 0));
 }
 
+// The picture stays inside its destination: a frame-sized rectangle's inclusive right and
+// bottom edges do not spill onto the rest of the image.
+TEST(ClipDestination, KeepsThePictureOnItsPage)
+{
+    Page page;
+    page.pen(gdi::PS_SOLID, 0);
+    page.w().rectangle(0, 0, 100, 100);
+    EXPECT_EQ(inkBounds(page.render(QSize(120, 120), QRectF(10, 10, 50, 50))), QRect(10, 10, 50, 50));
+}
+
 } // namespace

@@ -190,16 +190,18 @@ public:
 
     // Plays the page onto a white image of its own size (or another size).
     QImage render() { return render(width_, height_); }
-    QImage render(int width, int height)
+    QImage render(int width, int height) { return render(QSize(width, height), QRectF(0, 0, width, height)); }
+    // Plays the page onto part of a larger image.
+    QImage render(QSize imageSize, const QRectF& destination)
     {
         const QByteArray bytes = writer_.finish();
-        QImage image(width, height, QImage::Format_RGB32);
+        QImage image(imageSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         const auto metafile =
             emf::Metafile::fromBytes(std::as_bytes(std::span<const char>(bytes.constData(), std::size_t(bytes.size()))));
         if (metafile) {
             QPainter painter(&image);
-            emf::play(*metafile, painter, QRectF(0, 0, width, height));
+            emf::play(*metafile, painter, destination);
         }
         return image;
     }

@@ -330,19 +330,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-namespace {
-
-// SetPixelV sets one pixel of the device, whatever the mapping's scale.
-TEST(SetPixel, SetsOneDevicePixel)
-{
-    Page page;
-    page.w().setMapMode(gdi::MM_ANISOTROPIC);
-    page.w().setWindowExt(50, 50);
-    page.w().setViewportExt(100, 100);
-    page.w().record(15, {10, 10, std::int32_t(kRed)}); // EMR_SETPIXELV
-    const QImage image = page.render();
-    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
-    EXPECT_EQ(inkCount(image), 1);
-}
-
-} // namespace
