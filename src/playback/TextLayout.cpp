@@ -1,0 +1,161 @@
+#include "playback/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace emf {
+
+namespace {
+
+// A font asked for with height 0 gets GDI's usual default: a 12 point cell.
+constexpr double kDefaultCellPoints = 12.0;
+constexpr double kLargestScale = 100.0;
+
+double radians(std::int32_t tenthsOfDegree)
+{
+    return (tenthsOfDegree % 3600) / 10.0 * std::numbers::pi / 180.0;
+}
+
+// Directions in a y-down space for an angle counter-clockwise as seen.
+QPointF along(double angle) { return {std::cos(angle), -std::sin(angle)}; }
+QPointF down(double angle) { return {std::sin(angle), std::cos(angle)}; }
+
+// The linear map taking (1, 0) to x and (0, 1) to y.
+QTransform columns(QPointF x, QPointF y) { return QTransform(x.x(), x.y(), y.x(), y.y(), 0, 0); }
+
+QTransform linearPart(const QTransform& t) { return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0); }
+
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
+
+bool isUsable(double value) { return std::isfinite(value) && value > 1e-9; }
+
+// The em in the units the height is given in, from the LOGFONT height rule.
+double emFromHeight(std::int32_t height, double defaultCell, const FaceMetrics& metrics)
+{
+    const double cell = metrics.cellHeight() > 0 ? metrics.cellHeight() : 1.0;
+    if (height < 0)
+        return -double(height);
+    if (height > 0)
+        return height / cell;
+    return defaultCell / cell;
+}
+
+// The horizontal scale a LOGFONT width asks for, given the em in the same units.
+double widthScale(std::int32_t width, double widthUnits, double em, const FaceMetrics& metrics)
+{
+    if (width == 0 || metrics.averageCharWidth <= 0 || !isUsable(em))
+        return 1.0;
+    return std::clamp(std::abs(double(width)) * widthUnits / (metrics.averageCharWidth * em), 1.0 / kLargestScale,
+                      kLargestScale);
+}
+
+QPolygonF band(QPointF start, QPointF run, QPointF top, QPointF bottom)
+{
+    return QPolygonF({start + top, start + run + top, start + run + bottom, start + bottom});
+}
+
+} // namespace
+
+TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(font.metrics)
+{
+    const QTransform toDevice = linearPart(space.logicalToDevice);
+    const double scaleX = length(toDevice.map(QPointF(1, 0)));
+    const double scaleY = length(toDevice.map(QPointF(0, 1)));
+    if (!isUsable(scaleX) || !isUsable(scaleY))
+        return;
+    const double defaultCellDevice = kDefaultCellPoints / 72.0 * space.devicePixelsPerInch;
+    const double escapement = radians(font.escapement);
+
+    if (space.advanced) {
+        // Logical space, then the whole transform.
+        const double em = emFromHeight(font.height, defaultCellDevice / scaleY, metrics_);
+        const double stretch = widthScale(font.width, 1.0, em, metrics_);
+        const double orientation = radians(font.orientation);
+        glyphToDevice_ = columns(along(orientation) * em * stretch, down(orientation) * em) * toDevice;
+        advanceToDevice_ = columns(along(escapement), -down(escapement)) * toDevice;
+        logicalPerEm_ = em * stretch;
+    } else {
+        // The device, upright whatever the mapping's signs; lengths scale by the mapping's
+        // magnitude along each direction.
+        const double em = emFromHeight(font.height, defaultCellDevice / scaleY, metrics_) * scaleY;
+        const double stretch = widthScale(font.width, scaleX, em, metrics_);
+        const double cosE = std::cos(escapement), sinE = std::sin(escapement);
+        const double alongScale = std::hypot(scaleX * cosE, scaleY * sinE);
+        const double acrossScale = std::hypot(scaleX * sinE, scaleY * cosE);
+        glyphToDevice_ = columns(along(escapement) * em * stretch, down(escapement) * em);
+        advanceToDevice_ = columns(along(escapement) * alongScale, -down(escapement) * acrossScale);
+        logicalPerEm_ = em * stretch / alongScale;
+    }
+    valid_ = std::isfinite(logicalPerEm_) && std::abs(glyphToDevice_.determinant()) > 1e-12;
+}
+
+RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::vector<QPointF>& advances,
+                    QPointF reference, std::uint32_t textAlign, Decorations decorations, double minimumThickness)
+{
+    RunLayout layout;
+    layout.nextPosition = reference;
+    if (!frame.isValid())
+        return layout;
+    const QTransform& glyph = frame.glyphToDevice();
+    const FaceMetrics& m = frame.metrics();
+
+    std::vector<QPointF> steps(advances.size());
+    QPointF total;
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        steps[i] = frame.advanceToDevice(advances[i]);
+        total += steps[i];
+    }
+
+    const QPointF anchor = space.logicalToDevice.map(reference);
+    QPointF start = anchor;
+    QPointF next = anchor + total;
+    switch (textAlign & align::kHorizontalMask) {
+    case align::kRight:
+        start -= total;
+        next = start;
+        break;
+    case align::kCenter:
+        start -= total / 2;
+        next = anchor;
+        break;
+    default: break;
+    }
+    switch (textAlign & align::kVerticalMask) {
+    case align::kBaseline: break;
+    case align::kBottom: start += glyph.map(QPointF(0, -m.descent)); break;
+    default: start += glyph.map(QPointF(0, m.ascent)); break;
+    }
+
+    layout.origins.resize(advances.size());
+    QPointF at = start;
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        layout.origins[i] = at;
+        at += steps[i];
+    }
+    layout.cell = band(start, total, glyph.map(QPointF(0, -m.ascent)), glyph.map(QPointF(0, m.descent)));
+
+    // Line thickness across the baseline, raised to the minimum.
+    const auto thickness = [&](double em) {
+        const double device = length(glyph.map(QPointF(0, em)));
+        return device < minimumThickness && device > 0 ? em * minimumThickness / device : em;
+    };
+    if (decorations.underline) {
+        const double top = m.underlinePosition;
+        layout.underline = band(start, total, glyph.map(QPointF(0, top)),
+                                glyph.map(QPointF(0, top + thickness(m.underlineThickness))));
+    }
+    if (decorations.strikeout) {
+        const double top = -m.strikeoutPosition;
+        layout.strikeout = band(start, total, glyph.map(QPointF(0, top)),
+                                glyph.map(QPointF(0, top + thickness(m.strikeoutThickness))));
+    }
+
+    bool invertible = false;
+    const QTransform toLogical = space.logicalToDevice.inverted(&invertible);
+    if (invertible)
+        layout.nextPosition = toLogical.map(next);
+    return layout;
+}
+
+} // namespace emf

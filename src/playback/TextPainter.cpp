@@ -1,0 +1,129 @@
+#include "playback/TextPainter.h"
+
+#include <QGlyphRun>
+
+#include <cmath>
+
+namespace emf {
+
+namespace {
+
+// Below this em size in output pixels glyphs are not drawn at all.
+constexpr double kSmallestPixelSize = 0.5;
+// A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
+constexpr double kIdentityTolerance = 2e-3;
+
+QTransform linearPart(const QTransform& t) { return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0); }
+
+bool nearIdentity(const QTransform& t)
+{
+    return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
+        && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
+}
+
+void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
+{
+    if (area.isEmpty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(area);
+}
+
+void paintGlyphs(QPainter& painter, const QTransform& deviceToOutput, const TextFrame& frame,
+                 const RunLayout& layout, RunGlyphs& glyphs, const QColor& color)
+{
+    // Em space to output; the font is sized to the em's height there and the rest of the
+    // transform (rotation, width scale, mirroring) goes to the painter.
+    const QTransform glyphToOutput = frame.glyphToDevice() * linearPart(deviceToOutput);
+    const double pixelSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
+    if (!std::isfinite(pixelSize) || pixelSize < kSmallestPixelSize)
+        return;
+    QTransform shape(glyphToOutput.m11() / pixelSize, glyphToOutput.m12() / pixelSize,
+                     glyphToOutput.m21() / pixelSize, glyphToOutput.m22() / pixelSize, 0, 0);
+    if (nearIdentity(shape))
+        shape = QTransform();
+    bool invertible = false;
+    const QTransform toGlyphSpace = shape.inverted(&invertible);
+    if (!invertible)
+        return;
+
+    painter.setTransform(shape);
+    painter.setPen(color);
+    for (std::size_t face = 0; face < glyphs.faces.size(); ++face) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+            const MappedGlyph& g = glyphs.glyphs[i];
+            if (g.face != int(face) || !g.drawn)
+                continue;
+            indexes.append(g.index);
+            positions.append(toGlyphSpace.map(deviceToOutput.map(layout.origins[i])));
+        }
+        if (indexes.isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(glyphs.faces[face]->atPixelSize(pixelSize));
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    painter.setTransform(QTransform());
+}
+
+} // namespace
+
+void paintRun(QPainter& painter, const QTransform& deviceToOutput, const TextFrame& frame, const RunLayout& layout,
+              RunGlyphs& glyphs, const TextPaint& paint)
+{
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const bool clipped = paint.clipArea.has_value();
+    if (clipped) {
+        painter.save();
+        QPainterPath area;
+        area.addPolygon(*paint.clipArea);
+        area.closeSubpath();
+        painter.setClipPath(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    if (paint.opaqueArea)
+        fill(painter, *paint.opaqueArea, paint.background);
+    if (paint.opaqueCells && !glyphs.glyphs.empty())
+        fill(painter, deviceToOutput.map(layout.cell), paint.background);
+    if (frame.isValid() && !glyphs.glyphs.empty()) {
+        paintGlyphs(painter, deviceToOutput, frame, layout, glyphs, paint.text);
+        fill(painter, deviceToOutput.map(layout.underline), paint.text);
+        fill(painter, deviceToOutput.map(layout.strikeout), paint.text);
+    }
+    if (clipped)
+        painter.restore();
+}
+
+QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
+{
+    QPainterPath outline;
+    if (!frame.isValid())
+        return outline;
+    const QTransform& shape = frame.glyphToDevice();
+    for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+        const MappedGlyph& g = glyphs.glyphs[i];
+        if (!g.drawn)
+            continue;
+        const QPointF at = layout.origins[i];
+        const QTransform place(shape.m11(), shape.m12(), shape.m21(), shape.m22(), at.x(), at.y());
+        outline.addPath(place.map(glyphs.faces[std::size_t(g.face)]->outline(g.index)));
+    }
+    const auto addBand = [&](const QPolygonF& band) {
+        if (!band.isEmpty()) {
+            outline.addPolygon(band);
+            outline.closeSubpath();
+        }
+    };
+    addBand(layout.underline);
+    addBand(layout.strikeout);
+    return outline;
+}
+
+} // namespace emf
