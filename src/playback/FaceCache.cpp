@@ -18,14 +18,14 @@ constexpr std::size_t kSizesPerFace = 12;
 constexpr std::size_t kFacesPerThread = 64;
 constexpr double kLargestPixelSize = 4096;
 
-QRawFont loadRawFont(const FaceKey& key, QFont::HintingPreference hinting)
+QRawFont loadRawFont(const FaceKey& key)
 {
     QFont font(key.family);
     font.setPixelSize(kDesignPixelSize);
     font.setWeight(QFont::Weight(std::clamp(key.weight, 1, 1000)));
     font.setItalic(key.italic);
     font.setStretch(std::clamp(key.stretch, 1, 4000));
-    font.setHintingPreference(hinting);
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
     font.setKerning(false);
     return QRawFont::fromFont(font);
@@ -35,10 +35,7 @@ QRawFont loadRawFont(const FaceKey& key, QFont::HintingPreference hinting)
 
 Face::Face(const FaceKey& key)
 {
-    design_ = loadRawFont(key, QFont::PreferNoHinting);
-    drawing_ = loadRawFont(key, QFont::PreferVerticalHinting);
-    if (!drawing_.isValid())
-        drawing_ = design_;
+    design_ = loadRawFont(key);
     if (design_.isValid())
         metrics_ = readFaceMetrics(design_);
 }
@@ -88,7 +85,7 @@ const QRawFont& Face::atPixelSize(double pixelSize)
     if (it == sizes_.end()) {
         if (sizes_.size() >= kSizesPerFace)
             sizes_.erase(sizes_.begin());
-        QRawFont sized = drawing_;
+        QRawFont sized = design_;
         sized.setPixelSize(step / kSizeSteps);
         sizes_.emplace_back(step, std::move(sized));
     } else if (it + 1 != sizes_.end()) {

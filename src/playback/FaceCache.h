@@ -45,8 +45,10 @@ public:
     const QRawFont& atPixelSize(double pixelSize);
 
 private:
-    QRawFont design_;  // unhinted, at a large size: metrics, advances, outlines
-    QRawFont drawing_; // hinted for the screen: the sizes drawn are made from it
+    // Unhinted: glyphs keep the shapes and advances their designers gave them, the closest
+    // match for text whose positions are fixed by the page. At a large size for the metrics,
+    // advances and outlines; the sizes drawn are made from it.
+    QRawFont design_;
     FaceMetrics metrics_;
     std::unordered_map<char32_t, quint32> glyphs_;
     std::unordered_map<quint32, double> advances_;

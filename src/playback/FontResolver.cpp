@@ -18,7 +18,7 @@ namespace emf {
 
 namespace {
 
-constexpr int kCondensed = 75;
+constexpr int kSemiCondensed = 87; // DejaVu Sans Condensed is this wide
 
 struct Substitute {
     const char16_t* face;
@@ -55,9 +55,9 @@ const Substitute kSubstitutes[] = {
     {u"Segoe UI Light", "DejaVu Sans", GenericFamily::Sans},
     {u"Segoe UI Semibold", "DejaVu Sans", GenericFamily::Sans},
     // Tahoma is a narrower Verdana: DejaVu's condensed width keeps its glyphs apart.
-    {u"Tahoma", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::None, kCondensed},
-    {u"MS Shell Dlg 2", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::None, kCondensed},
-    {u"Symbol", "Standard Symbols PS", GenericFamily::Serif, SymbolEncoding::Symbol},
+    {u"Tahoma", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::None, kSemiCondensed},
+    {u"MS Shell Dlg 2", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::None, kSemiCondensed},
+    {u"Symbol", "DejaVu Serif", GenericFamily::Serif, SymbolEncoding::Symbol},
     {u"Wingdings", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::Wingdings},
     {u"Wingdings 2", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::Wingdings2},
     {u"Wingdings 3", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::Unknown},

@@ -55,6 +55,14 @@ QPolygonF band(QPointF start, QPointF run, QPointF top, QPointF bottom)
     return QPolygonF({start + top, start + run + top, start + run + bottom, start + bottom});
 }
 
+QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
+
+// Glyphs that stand upright on a horizontal baseline, neither turned nor mirrored.
+bool isUpright(const QTransform& glyph)
+{
+    return glyph.m12() == 0 && glyph.m21() == 0 && glyph.m11() > 0 && glyph.m22() > 0;
+}
+
 } // namespace
 
 TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(font.metrics)
@@ -91,8 +99,9 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
 }
 
 RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::vector<QPointF>& advances,
-                    QPointF reference, std::uint32_t textAlign, Decorations decorations, double minimumThickness)
+                    QPointF reference, std::uint32_t textAlign, Decorations decorations)
 {
+    constexpr double minimumThickness = 1.0;
     RunLayout layout;
     layout.nextPosition = reference;
     if (!frame.isValid())
@@ -107,7 +116,9 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
         total += steps[i];
     }
 
-    const QPointF anchor = space.logicalToDevice.map(reference);
+    const bool snap = space.snapToPixels && isUpright(glyph);
+    const auto onGrid = [&](QPointF p) { return snap ? rounded(p) : p; };
+    const QPointF anchor = onGrid(space.logicalToDevice.map(reference));
     QPointF start = anchor;
     QPointF next = anchor + total;
     switch (textAlign & align::kHorizontalMask) {
@@ -123,14 +134,15 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
     }
     switch (textAlign & align::kVerticalMask) {
     case align::kBaseline: break;
-    case align::kBottom: start += glyph.map(QPointF(0, -m.descent)); break;
-    default: start += glyph.map(QPointF(0, m.ascent)); break;
+    case align::kBottom: start += onGrid(glyph.map(QPointF(0, -m.descent))); break;
+    default: start += onGrid(glyph.map(QPointF(0, m.ascent))); break;
     }
+    start = onGrid(start);
 
     layout.origins.resize(advances.size());
     QPointF at = start;
     for (std::size_t i = 0; i < advances.size(); ++i) {
-        layout.origins[i] = at;
+        layout.origins[i] = onGrid(at);
         at += steps[i];
     }
     layout.cell = band(start, total, glyph.map(QPointF(0, -m.ascent)), glyph.map(QPointF(0, m.descent)));

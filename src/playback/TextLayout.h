@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the glyphs of a text run go: the geometry of GDI's text output, in reference device
-// pixels. Nothing here draws.
+// Where the glyphs of a text run go: the geometry of GDI's text output on the device it is drawn
+// on (the output, which the picture frame's mapping is part of). Nothing here draws.
 //
 // Glyphs are described in em space: x along the glyph's baseline, y down, one unit per em.
 // GM_COMPATIBLE lays the run out on the device: the font's height is scaled by the mapping,
@@ -35,6 +35,9 @@ struct TextSpace {
     QTransform logicalToDevice;
     bool advanced = false;           // the record's graphics mode is GM_ADVANCED
     double devicePixelsPerInch = 96; // vertically: the unit of the default font height
+    // Upright runs put their reference point, cell offsets and glyph origins on whole pixels,
+    // as GDI does; leave it off for outlines.
+    bool snapToPixels = false;
 };
 
 // What the layout needs of the selected font.
@@ -70,7 +73,7 @@ private:
     bool valid_ = false;
 };
 
-// A run laid out, in reference device pixels.
+// A run laid out, in device pixels.
 struct RunLayout {
     std::vector<QPointF> origins; // each glyph's origin on the baseline
     QPolygonF cell;               // the character cells, for an opaque background
@@ -85,10 +88,9 @@ struct Decorations {
 };
 
 // Lays a run out from its reference point (logical) with the advances (logical units, one
-// per glyph) and the text alignment. Underline and strikeout are at least minimumThickness
-// device pixels thick.
+// per glyph) and the text alignment. Underline and strikeout are at least a device pixel
+// thick.
 RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::vector<QPointF>& advances,
-                    QPointF reference, std::uint32_t textAlign, Decorations decorations,
-                    double minimumThickness);
+                    QPointF reference, std::uint32_t textAlign, Decorations decorations);
 
 } // namespace emf

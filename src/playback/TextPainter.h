@@ -23,12 +23,12 @@ struct TextPaint {
     std::optional<QPolygonF> clipArea;    // ETO_CLIPPED, output coordinates
 };
 
-// Paints onto a painter already set up with the context's clip; leaves its transform as it
-// found it only for the clip, so callers set theirs again before drawing.
-void paintRun(QPainter& painter, const QTransform& deviceToOutput, const TextFrame& frame, const RunLayout& layout,
-              RunGlyphs& glyphs, const TextPaint& paint);
+// Paints a run laid out in output coordinates onto a painter already clipped to the context's
+// clip. The painter's transform is left at the identity.
+void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+              const TextPaint& paint);
 
-// The glyphs' outlines, in reference device pixels.
+// The glyphs' outlines, in the coordinates the run was laid out in.
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs);
 
 } // namespace emf

@@ -65,10 +65,14 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     const TextUnits units = decodeRun(run, log.charSet, choice.symbols != SymbolEncoding::None);
     RunGlyphs glyphs = mapGlyphs(units.codes, glyphIndexes, choice, chosen);
 
+    // Laid out on the output, as GDI lays text out on the device it plays the page onto.
+    const bool outline = dc.path.recording;
+    const QTransform& toOutput = p.deviceToOutput();
     TextSpace space;
-    space.logicalToDevice = p.logicalToDevice();
+    space.logicalToDevice = p.logicalToOutput();
     space.advanced = graphicsMode == mode::kGraphicsAdvanced;
-    space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4;
+    space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4 * std::hypot(toOutput.m21(), toOutput.m22());
+    space.snapToPixels = !outline;
     const TextFrame frame(space, TextFont{log.height, log.width, log.escapement, log.orientation, chosen->metrics()});
 
     const std::vector<QPointF> advances = units.advances.empty()
@@ -76,16 +80,17 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
         : units.advances;
     const bool updateCp = dc.textAlign & align::kUpdateCp;
     const QPointF reference = updateCp ? dc.currentPosition : QPointF(run.reference.x, run.reference.y);
-    // Lines at least one output pixel thick, as GDI draws them at least one device pixel.
-    const double outputPerDevice = std::sqrt(std::abs(p.deviceToOutput().determinant()));
-    const double minimumThickness = outputPerDevice > 0 ? 1.0 / outputPerDevice : 1.0;
     const RunLayout layout = layOutRun(frame, space, advances, reference, dc.textAlign,
-                                       Decorations{log.underline != 0, log.strikeOut != 0}, minimumThickness);
+                                       Decorations{log.underline != 0, log.strikeOut != 0});
     if (updateCp)
         dc.currentPosition = layout.nextPosition;
 
-    if (dc.path.recording) {
-        dc.path.device.addPath(runOutline(frame, layout, glyphs));
+    if (outline) {
+        // Paths are kept in reference device units.
+        bool invertible = false;
+        const QTransform toDevice = toOutput.inverted(&invertible);
+        if (invertible)
+            dc.path.device.addPath(toDevice.map(runOutline(frame, layout, glyphs)));
         return;
     }
     TextPaint paint;
@@ -97,7 +102,7 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     if (run.options & eto::kClipped)
         paint.clipArea = rectangleInOutput(p, run.rectangle);
     p.beginDrawing(QTransform());
-    paintRun(p.painter(), p.deviceToOutput(), frame, layout, glyphs, paint);
+    paintRun(p.painter(), frame, layout, glyphs, paint);
 }
 
 } // namespace
