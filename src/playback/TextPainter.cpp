@@ -13,8 +13,6 @@ constexpr double kSmallestPixelSize = 0.5;
 // A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
 constexpr double kIdentityTolerance = 2e-3;
 
-QTransform linearPart(const QTransform& t) { return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0); }
-
 bool nearIdentity(const QTransform& t)
 {
     return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
@@ -30,12 +28,12 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
     painter.drawPolygon(area);
 }
 
-void paintGlyphs(QPainter& painter, const QTransform& deviceToOutput, const TextFrame& frame,
-                 const RunLayout& layout, RunGlyphs& glyphs, const QColor& color)
+void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+                 const QColor& color)
 {
-    // Em space to output; the font is sized to the em's height there and the rest of the
-    // transform (rotation, width scale, mirroring) goes to the painter.
-    const QTransform glyphToOutput = frame.glyphToDevice() * linearPart(deviceToOutput);
+    // The font is sized to the em's height on the output and the rest of the transform
+    // (rotation, width scale, mirroring) goes to the painter.
+    const QTransform& glyphToOutput = frame.glyphToDevice();
     const double pixelSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
     if (!std::isfinite(pixelSize) || pixelSize < kSmallestPixelSize)
         return;
@@ -58,7 +56,7 @@ void paintGlyphs(QPainter& painter, const QTransform& deviceToOutput, const Text
             if (g.face != int(face) || !g.drawn)
                 continue;
             indexes.append(g.index);
-            positions.append(toGlyphSpace.map(deviceToOutput.map(layout.origins[i])));
+            positions.append(toGlyphSpace.map(layout.origins[i]));
         }
         if (indexes.isEmpty())
             continue;
@@ -73,8 +71,8 @@ void paintGlyphs(QPainter& painter, const QTransform& deviceToOutput, const Text
 
 } // namespace
 
-void paintRun(QPainter& painter, const QTransform& deviceToOutput, const TextFrame& frame, const RunLayout& layout,
-              RunGlyphs& glyphs, const TextPaint& paint)
+void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+              const TextPaint& paint)
 {
     painter.setTransform(QTransform());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -91,11 +89,11 @@ void paintRun(QPainter& painter, const QTransform& deviceToOutput, const TextFra
     if (paint.opaqueArea)
         fill(painter, *paint.opaqueArea, paint.background);
     if (paint.opaqueCells && !glyphs.glyphs.empty())
-        fill(painter, deviceToOutput.map(layout.cell), paint.background);
+        fill(painter, layout.cell, paint.background);
     if (frame.isValid() && !glyphs.glyphs.empty()) {
-        paintGlyphs(painter, deviceToOutput, frame, layout, glyphs, paint.text);
-        fill(painter, deviceToOutput.map(layout.underline), paint.text);
-        fill(painter, deviceToOutput.map(layout.strikeout), paint.text);
+        paintGlyphs(painter, frame, layout, glyphs, paint.text);
+        fill(painter, layout.underline, paint.text);
+        fill(painter, layout.strikeout, paint.text);
     }
     if (clipped)
         painter.restore();
