@@ -36,8 +36,10 @@ QRawFont loadRawFont(const FaceKey& key)
 Face::Face(const FaceKey& key)
 {
     design_ = loadRawFont(key);
-    if (design_.isValid())
+    if (design_.isValid()) {
         metrics_ = readFaceMetrics(design_);
+        drawsMissingGlyph_ = !design_.pathForGlyph(0).isEmpty();
+    }
 }
 
 quint32 Face::glyphFor(char32_t character)

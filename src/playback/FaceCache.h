@@ -41,6 +41,8 @@ public:
     double advance(quint32 glyph);
     // A glyph's outline in em units (y down, origin on the baseline).
     QPainterPath outline(quint32 glyph) const;
+    // Whether the face's missing-glyph box (glyph 0) has an outline; some faces leave it empty.
+    bool drawsMissingGlyph() const { return drawsMissingGlyph_; }
     // The face at a pixel size, for drawing.
     const QRawFont& atPixelSize(double pixelSize);
 
@@ -50,6 +52,7 @@ private:
     // advances and outlines; the sizes drawn are made from it.
     QRawFont design_;
     FaceMetrics metrics_;
+    bool drawsMissingGlyph_ = false;
     std::unordered_map<char32_t, quint32> glyphs_;
     std::unordered_map<quint32, double> advances_;
     std::vector<std::pair<int, QRawFont>> sizes_; // most recently used last

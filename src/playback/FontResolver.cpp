@@ -281,6 +281,9 @@ FontChoice resolve(const LogFont& log)
         choice.family = face;
         choice.namedFace = true;
     } else if (const Substitute* s = substituteFor(face)) {
+        // The faces stood in for come in a regular and a bold weight only: the stand-in's
+        // other weights would draw them lighter or heavier than they print.
+        choice.weight = choice.weight >= 600 ? 700 : 400;
         choice.family = QString::fromLatin1(s->family);
         choice.generic = s->generic;
         choice.symbols = s->symbols;

@@ -7,6 +7,8 @@ namespace emf {
 namespace {
 
 constexpr quint32 kMissingGlyph = 0;
+// The face whose missing-glyph box stands in for one that draws none.
+const char* const kMissingGlyphFamily = "DejaVu Sans";
 
 bool isControl(char32_t character)
 {
@@ -30,7 +32,7 @@ public:
         }
         const char32_t character = characterForGlyph(choice_.faceName, unsigned(index));
         if (character == 0)
-            add(0, kMissingGlyph);
+            addMissing();
         else
             addCharacter(character);
     }
@@ -43,7 +45,7 @@ public:
         }
         const char32_t character = symbolCharacter(choice_.symbols, code);
         if (character == 0)
-            add(0, kMissingGlyph);
+            addMissing();
         else
             addCharacter(character);
     }
@@ -75,10 +77,27 @@ private:
                 return;
             }
         }
-        add(0, kMissingGlyph);
+        addMissing();
+    }
+
+    // The missing-glyph box, so that text no face can draw still shows where it stands.
+    void addMissing()
+    {
+        if (boxFace_ < 0) {
+            boxFace_ = 0;
+            if (!glyphs_.faces[0]->drawsMissingGlyph()) {
+                auto box = faceFor(FaceKey{QString::fromLatin1(kMissingGlyphFamily), choice_.weight, false, 100});
+                if (box->isValid() && box->drawsMissingGlyph()) {
+                    glyphs_.faces.push_back(std::move(box));
+                    boxFace_ = int(glyphs_.faces.size() - 1);
+                }
+            }
+        }
+        add(boxFace_, kMissingGlyph);
     }
 
     const FontChoice& choice_;
+    int boxFace_ = -1;
     RunGlyphs glyphs_;
 };
 

@@ -84,15 +84,15 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
         advanceToDevice_ = columns(along(escapement), -down(escapement)) * toDevice;
         logicalPerEm_ = em * stretch;
     } else {
-        // The device, upright whatever the mapping's signs; lengths scale by the mapping's
-        // magnitude along each direction.
+        // On the device, upright: a mirroring mapping turns the escapement the other way but
+        // never mirrors the glyphs. Lengths scale by the mapping's magnitude along each direction.
         const double em = emFromHeight(font.height, defaultCellDevice / scaleY, metrics_) * scaleY;
         const double stretch = widthScale(font.width, scaleX, em, metrics_);
-        const double cosE = std::cos(escapement), sinE = std::sin(escapement);
-        const double alongScale = std::hypot(scaleX * cosE, scaleY * sinE);
-        const double acrossScale = std::hypot(scaleX * sinE, scaleY * cosE);
-        glyphToDevice_ = columns(along(escapement) * em * stretch, down(escapement) * em);
-        advanceToDevice_ = columns(along(escapement) * alongScale, -down(escapement) * acrossScale);
+        const double seen = toDevice.determinant() < 0 ? -escapement : escapement;
+        const double alongScale = length(toDevice.map(along(escapement)));
+        const double acrossScale = length(toDevice.map(down(escapement)));
+        glyphToDevice_ = columns(along(seen) * em * stretch, down(seen) * em);
+        advanceToDevice_ = columns(along(seen) * alongScale, -down(seen) * acrossScale);
         logicalPerEm_ = em * stretch / alongScale;
     }
     valid_ = std::isfinite(logicalPerEm_) && std::abs(glyphToDevice_.determinant()) > 1e-12;
@@ -107,6 +107,7 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
     if (!frame.isValid())
         return layout;
     const QTransform& glyph = frame.glyphToDevice();
+    const QTransform& toDevice = space.logicalToDevice;
     const FaceMetrics& m = frame.metrics();
 
     std::vector<QPointF> steps(advances.size());
@@ -118,7 +119,7 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
 
     const bool snap = space.snapToPixels && isUpright(glyph);
     const auto onGrid = [&](QPointF p) { return snap ? rounded(p) : p; };
-    const QPointF anchor = onGrid(space.logicalToDevice.map(reference));
+    const QPointF anchor = onGrid(toDevice.map(reference));
     QPointF start = anchor;
     QPointF next = anchor + total;
     switch (textAlign & align::kHorizontalMask) {
@@ -164,7 +165,7 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
     }
 
     bool invertible = false;
-    const QTransform toLogical = space.logicalToDevice.inverted(&invertible);
+    const QTransform toLogical = toDevice.inverted(&invertible);
     if (invertible)
         layout.nextPosition = toLogical.map(next);
     return layout;

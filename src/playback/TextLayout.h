@@ -1,15 +1,16 @@
 #pragma once
 
-// Where the glyphs of a text run go: the geometry of GDI's text output on the device it is drawn
-// on (the output, which the picture frame's mapping is part of). Nothing here draws.
+// Where the glyphs of a text run go: the geometry of GDI's text output. Nothing here draws.
 //
+// The device is the one drawn on: the output, the picture frame's mapping onto it included.
 // Glyphs are described in em space: x along the glyph's baseline, y down, one unit per em.
-// GM_COMPATIBLE lays the run out on the device: the font's height is scaled by the mapping,
-// its width keeps its own proportions, and the text stays upright and left to right however
-// the mapping flips the axes; the escapement turns it counter-clockwise as seen. GM_ADVANCED
-// lays it out in logical space and lets the whole world-to-device transform act on it, so a
-// mirroring or shearing transform mirrors or shears the glyphs, and the orientation turns the
-// glyphs apart from the baseline.
+// GM_COMPATIBLE lays the run out on the device: only the font's height is scaled by the
+// mapping, its width keeps its own proportions, and the glyphs stay upright, never mirrored,
+// however the mapping flips the axes; the escapement turns the run counter-clockwise as the
+// page is seen, clockwise where the mapping mirrors it. GM_ADVANCED lays the run out in logical
+// space and lets the whole world-to-device transform act on it, so a mirroring or shearing
+// transform mirrors or shears the glyphs, and the orientation turns the glyphs apart from the
+// baseline.
 
 #include "playback/FaceMetrics.h"
 
@@ -36,7 +37,7 @@ struct TextSpace {
     bool advanced = false;           // the record's graphics mode is GM_ADVANCED
     double devicePixelsPerInch = 96; // vertically: the unit of the default font height
     // Upright runs put their reference point, cell offsets and glyph origins on whole pixels,
-    // as GDI does; leave it off for outlines.
+    // as GDI does; left off for outlines.
     bool snapToPixels = false;
 };
 

@@ -65,7 +65,7 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     const TextUnits units = decodeRun(run, log.charSet, choice.symbols != SymbolEncoding::None);
     RunGlyphs glyphs = mapGlyphs(units.codes, glyphIndexes, choice, chosen);
 
-    // Laid out on the output, as GDI lays text out on the device it plays the page onto.
+    // Laid out on the output, the device GDI would draw on when playing the page there.
     const bool outline = dc.path.recording;
     const QTransform& toOutput = p.deviceToOutput();
     TextSpace space;
