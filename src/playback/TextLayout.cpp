@@ -87,7 +87,7 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
         // On the device, upright: a mirroring mapping turns the escapement the other way but
         // never mirrors the glyphs. Lengths scale by the mapping's magnitude along each direction.
         const double em = emFromHeight(font.height, defaultCellDevice / scaleY, metrics_) * scaleY;
-        const double stretch = widthScale(font.width, scaleX, em, metrics_);
+        const double stretch = widthScale(font.width, scaleY, em, metrics_);
         const double seen = toDevice.determinant() < 0 ? -escapement : escapement;
         const double alongScale = length(toDevice.map(along(escapement)));
         const double acrossScale = length(toDevice.map(down(escapement)));
