@@ -29,6 +29,19 @@ struct Substitute {
     const char* language = "";
 };
 
+// The average character widths (OS/2 xAvgCharWidth, of 2048 units) of faces whose stand-ins
+// match their advances but compute that figure another way; GDI scales a LOGFONT width by it.
+struct AverageWidth {
+    const char16_t* face;
+    int regular;
+    int bold;
+};
+const AverageWidth kAverageWidths[] = {
+    {u"Arial", 904, 983},
+    {u"Helvetica", 904, 983},
+    {u"Times New Roman", 821, 866},
+};
+
 // The usual Windows faces and the installed faces that stand in for them: metric-compatible
 // ones where Debian has them, DejaVu for the rest, Noto CJK for the East-Asian faces.
 const Substitute kSubstitutes[] = {
@@ -285,6 +298,10 @@ FontChoice resolve(const LogFont& log)
         // other weights would draw them lighter or heavier than they print.
         choice.weight = choice.weight >= 600 ? 700 : 400;
         choice.family = QString::fromLatin1(s->family);
+        for (const AverageWidth& w : kAverageWidths) {
+            if (face.compare(QString::fromUtf16(w.face), Qt::CaseInsensitive) == 0)
+                choice.averageCharWidth = (choice.weight >= 600 ? w.bold : w.regular) / 2048.0;
+        }
         choice.generic = s->generic;
         choice.symbols = s->symbols;
         choice.stretch = s->stretch;

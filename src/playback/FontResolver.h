@@ -24,6 +24,10 @@ struct FontChoice {
     SymbolEncoding symbols = SymbolEncoding::None; // a symbol face drawn through Unicode
     QString language;        // the script the charset or the face stands for, for fallbacks
     GenericFamily generic = GenericFamily::Sans;
+    // The average character width of the face stood in for, as a fraction of its em, when it
+    // differs from the stand-in's own; 0 to use the stand-in's. A LOGFONT width is measured
+    // against it.
+    double averageCharWidth = 0;
 };
 
 // The face for a LOGFONT; the answer is cached, so calling it for every record is cheap.

@@ -73,7 +73,10 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     space.advanced = graphicsMode == mode::kGraphicsAdvanced;
     space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4 * std::hypot(toOutput.m21(), toOutput.m22());
     space.snapToPixels = !outline;
-    const TextFrame frame(space, TextFont{log.height, log.width, log.escapement, log.orientation, chosen->metrics()});
+    FaceMetrics metrics = chosen->metrics();
+    if (choice.averageCharWidth > 0)
+        metrics.averageCharWidth = choice.averageCharWidth;
+    const TextFrame frame(space, TextFont{log.height, log.width, log.escapement, log.orientation, metrics});
 
     const std::vector<QPointF> advances = units.advances.empty()
         ? naturalAdvances(p, frame, units.codes, glyphs, glyphIndexes)
