@@ -99,6 +99,16 @@ void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout
         painter.restore();
 }
 
+void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
+{
+    if (!paint.opaqueArea)
+        return;
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    fill(painter, *paint.opaqueArea, paint.background);
+}
+
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
 {
     QPainterPath outline;

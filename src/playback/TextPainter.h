@@ -28,6 +28,9 @@ struct TextPaint {
 void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
               const TextPaint& paint);
 
+// Paints only the opaque rectangle, for runs without characters.
+void paintOpaqueArea(QPainter& painter, const TextPaint& paint);
+
 // The glyphs' outlines, in the coordinates the run was laid out in.
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs);
 

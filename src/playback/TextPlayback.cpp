@@ -52,14 +52,53 @@ std::optional<QPolygonF> rectangleInOutput(const RecordPlayer& p, const std::opt
     return p.logicalToOutput().map(QPolygonF(logical.normalized()));
 }
 
+// The face for the selected font. Pages draw many runs in one font, so the last answer is
+// kept for as long as that font object lives.
+struct SelectedFace {
+    const FontChoice* choice = nullptr;
+    std::shared_ptr<Face> face;
+};
+
+SelectedFace selectedFace(const FontRef& font)
+{
+    thread_local std::weak_ptr<const FontObject> lastFont;
+    thread_local SelectedFace last;
+    if (last.choice && lastFont.lock() == font)
+        return last;
+    const FontChoice& choice = chooseFont(font->log);
+    auto face = faceFor(FaceKey{choice.family, choice.weight, choice.italic, choice.stretch});
+    if (!face->isValid())
+        face = faceFor(FaceKey{QStringLiteral("DejaVu Sans"), choice.weight, choice.italic, 100});
+    lastFont = font;
+    last = SelectedFace{&choice, std::move(face)};
+    return last;
+}
+
+// A run without characters: only its opaque rectangle shows (a common way to fill a box).
+void playEmptyRun(RecordPlayer& p, const TextRun& run)
+{
+    if (!(run.options & eto::kOpaque) || p.dc().path.recording)
+        return;
+    const auto area = rectangleInOutput(p, run.rectangle);
+    if (!area || area->isEmpty())
+        return;
+    p.beginDrawing(QTransform());
+    TextPaint paint;
+    paint.background = p.color(p.dc().backgroundColor);
+    paint.opaqueArea = area;
+    paintOpaqueArea(p.painter(), paint);
+}
+
 void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
 {
+    if (run.text.empty()) {
+        playEmptyRun(p, run);
+        return;
+    }
     DeviceContext& dc = p.dc();
     const LogFont& log = dc.font->log;
-    const FontChoice& choice = chooseFont(log);
-    auto chosen = faceFor(FaceKey{choice.family, choice.weight, choice.italic, choice.stretch});
-    if (!chosen->isValid())
-        chosen = faceFor(FaceKey{QStringLiteral("DejaVu Sans"), choice.weight, choice.italic, 100});
+    const auto [choicePointer, chosen] = selectedFace(dc.font);
+    const FontChoice& choice = *choicePointer;
 
     const bool glyphIndexes = run.options & eto::kGlyphIndex;
     const TextUnits units = decodeRun(run, log.charSet, choice.symbols != SymbolEncoding::None);
