@@ -12,8 +12,10 @@ packages=(
   # fonts the metafile player substitutes for the usual Windows faces
   fontconfig fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk
-  # the shell's "open"
-  xdg-utils
+  # the shell's "open", and the type detection it relies on outside a desktop session
+  xdg-utils libfile-mimeinfo-perl shared-mime-info
+  # the Shift-JIS locale that the file-name test compiles
+  locales
   # end-to-end window tests
   xvfb xauth xdotool imagemagick
 )
