@@ -146,7 +146,17 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
         layout.origins[i] = onGrid(at);
         at += steps[i];
     }
-    layout.cell = band(start, total, glyph.map(QPointF(0, -m.ascent)), glyph.map(QPointF(0, m.descent)));
+    // Upright runs keep their boxes on whole pixels too: GDI fills and underlines whole rows.
+    const auto box = [&](QPointF top, QPointF bottom) {
+        QPolygonF area = band(start, total, top, bottom);
+        if (!snap)
+            return area;
+        QRectF bounds = area.boundingRect();
+        const double y0 = std::round(bounds.top());
+        const double y1 = std::max(y0 + 1, std::round(bounds.bottom()));
+        return QPolygonF(QRectF(QPointF(std::round(bounds.left()), y0), QPointF(std::round(bounds.right()), y1)));
+    };
+    layout.cell = box(glyph.map(QPointF(0, -m.ascent)), glyph.map(QPointF(0, m.descent)));
 
     // Line thickness across the baseline, raised to the minimum.
     const auto thickness = [&](double em) {
@@ -155,13 +165,11 @@ RunLayout layOutRun(const TextFrame& frame, const TextSpace& space, const std::v
     };
     if (decorations.underline) {
         const double top = m.underlinePosition;
-        layout.underline = band(start, total, glyph.map(QPointF(0, top)),
-                                glyph.map(QPointF(0, top + thickness(m.underlineThickness))));
+        layout.underline = box(glyph.map(QPointF(0, top)), glyph.map(QPointF(0, top + thickness(m.underlineThickness))));
     }
     if (decorations.strikeout) {
         const double top = -m.strikeoutPosition;
-        layout.strikeout = band(start, total, glyph.map(QPointF(0, top)),
-                                glyph.map(QPointF(0, top + thickness(m.strikeoutThickness))));
+        layout.strikeout = box(glyph.map(QPointF(0, top)), glyph.map(QPointF(0, top + thickness(m.strikeoutThickness))));
     }
 
     bool invertible = false;

@@ -49,7 +49,14 @@ std::optional<QPolygonF> rectangleInOutput(const RecordPlayer& p, const std::opt
     if (rect->left == rect->right || rect->top == rect->bottom)
         return QPolygonF();
     const QRectF logical(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom));
-    return p.logicalToOutput().map(QPolygonF(logical.normalized()));
+    const QTransform& toOutput = p.logicalToOutput();
+    const QPolygonF area = toOutput.map(QPolygonF(logical.normalized()));
+    if (toOutput.m12() != 0 || toOutput.m21() != 0)
+        return area;
+    // An axis-aligned rectangle covers whole pixels, as GDI fills and clips it.
+    const QRectF bounds = area.boundingRect();
+    return QPolygonF(QRectF(QPointF(std::round(bounds.left()), std::round(bounds.top())),
+                            QPointF(std::round(bounds.right()), std::round(bounds.bottom()))));
 }
 
 // The face for the selected font. Pages draw many runs in one font, so the last answer is
