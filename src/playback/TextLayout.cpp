@@ -11,6 +11,7 @@ namespace {
 // A font asked for with height 0 gets GDI's usual default: a 12 point cell.
 constexpr double kDefaultCellPoints = 12.0;
 constexpr double kLargestScale = 100.0;
+constexpr double kLargestWholeEm = 1e6;
 
 double radians(std::int32_t tenthsOfDegree)
 {
@@ -94,6 +95,14 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
         glyphToDevice_ = columns(along(seen) * em * stretch, down(seen) * em);
         advanceToDevice_ = columns(along(seen) * alongScale, -down(seen) * acrossScale);
         logicalPerEm_ = em * stretch / alongScale;
+    }
+    // GDI realizes a font at a whole number of pixels per em; upright runs on the output are
+    // drawn, and advance by themselves, at that size.
+    if (space.snapToPixels && isUpright(glyphToDevice_) && glyphToDevice_.m22() < kLargestWholeEm) {
+        const double whole = std::max(1.0, std::round(glyphToDevice_.m22()));
+        const double k = whole / glyphToDevice_.m22();
+        glyphToDevice_ = QTransform::fromScale(k, k) * glyphToDevice_;
+        logicalPerEm_ *= k;
     }
     valid_ = std::isfinite(logicalPerEm_) && std::abs(glyphToDevice_.determinant()) > 1e-12;
 }
