@@ -78,8 +78,9 @@ const Substitute kSubstitutes[] = {
     {u"Marlett", "DejaVu Sans", GenericFamily::Sans, SymbolEncoding::Unknown},
     {u"David", "Liberation Serif", GenericFamily::Serif, SymbolEncoding::None, 100, "he"},
     {u"Miriam", "Liberation Sans", GenericFamily::Sans, SymbolEncoding::None, 100, "he"},
-    {u"MS Gothic", "Noto Sans CJK JP", GenericFamily::Sans, SymbolEncoding::None, 100, "ja"},
-    {u"ＭＳ ゴシック", "Noto Sans CJK JP", GenericFamily::Sans, SymbolEncoding::None, 100, "ja"},
+    // MS Gothic sets Latin letters at half the em, as the monospaced Noto face does.
+    {u"MS Gothic", "Noto Sans Mono CJK JP", GenericFamily::Mono, SymbolEncoding::None, 100, "ja"},
+    {u"ＭＳ ゴシック", "Noto Sans Mono CJK JP", GenericFamily::Mono, SymbolEncoding::None, 100, "ja"},
     {u"MS PGothic", "Noto Sans CJK JP", GenericFamily::Sans, SymbolEncoding::None, 100, "ja"},
     {u"ＭＳ Ｐゴシック", "Noto Sans CJK JP", GenericFamily::Sans, SymbolEncoding::None, 100, "ja"},
     {u"MS UI Gothic", "Noto Sans CJK JP", GenericFamily::Sans, SymbolEncoding::None, 100, "ja"},

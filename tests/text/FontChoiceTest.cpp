@@ -39,7 +39,7 @@ TEST(FontChoice, UsualWindowsFacesGetTheirStandIns)
         {u"Tahoma", "DejaVu Sans", SymbolEncoding::None},
         {u"Symbol", "DejaVu Serif", SymbolEncoding::Symbol},
         {u"Wingdings", "DejaVu Sans", SymbolEncoding::Wingdings},
-        {u"ＭＳ ゴシック", "Noto Sans CJK JP", SymbolEncoding::None},
+        {u"ＭＳ ゴシック", "Noto Sans Mono CJK JP", SymbolEncoding::None},
         {u"宋体", "Noto Serif CJK SC", SymbolEncoding::None},
         {u"맑은 고딕", "Noto Sans CJK KR", SymbolEncoding::None},
     };
