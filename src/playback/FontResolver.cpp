@@ -3,7 +3,6 @@
 #include "playback/TextDecoding.h"
 
 #include <QHash>
-#include <QStringList>
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,6 +1,5 @@
 #include "playback/GlyphOrder.h"
 
-#include <array>
 #include <iterator>
 
 namespace emf {

@@ -96,6 +96,33 @@ void playEmptyRun(RecordPlayer& p, const TextRun& run)
     paintOpaqueArea(p.painter(), paint);
 }
 
+// Runs are laid out on the output, the device GDI would draw on when playing the page there;
+// outlines for a path are not put on whole pixels.
+TextSpace textSpace(const RecordPlayer& p, std::uint32_t graphicsMode, bool outline)
+{
+    const QTransform& toOutput = p.deviceToOutput();
+    TextSpace space;
+    space.logicalToDevice = p.logicalToOutput();
+    space.advanced = graphicsMode == mode::kGraphicsAdvanced;
+    space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4 * std::hypot(toOutput.m21(), toOutput.m22());
+    space.snapToPixels = !outline;
+    return space;
+}
+
+TextPaint textPaint(const RecordPlayer& p, const TextRun& run)
+{
+    const DeviceContext& dc = p.dc();
+    TextPaint paint;
+    paint.text = p.color(dc.textColor);
+    paint.background = p.color(dc.backgroundColor);
+    paint.opaqueCells = dc.backgroundMode == mode::kOpaque;
+    if (run.options & eto::kOpaque)
+        paint.opaqueArea = rectangleInOutput(p, run.rectangle);
+    if (run.options & eto::kClipped)
+        paint.clipArea = rectangleInOutput(p, run.rectangle);
+    return paint;
+}
+
 void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
 {
     if (run.text.empty()) {
@@ -111,14 +138,8 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     const TextUnits units = decodeRun(run, log.charSet, choice.symbols != SymbolEncoding::None);
     RunGlyphs glyphs = mapGlyphs(units.codes, glyphIndexes, choice, chosen);
 
-    // Laid out on the output, the device GDI would draw on when playing the page there.
     const bool outline = dc.path.recording;
-    const QTransform& toOutput = p.deviceToOutput();
-    TextSpace space;
-    space.logicalToDevice = p.logicalToOutput();
-    space.advanced = graphicsMode == mode::kGraphicsAdvanced;
-    space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4 * std::hypot(toOutput.m21(), toOutput.m22());
-    space.snapToPixels = !outline;
+    const TextSpace space = textSpace(p, graphicsMode, outline);
     FaceMetrics metrics = chosen->metrics();
     if (choice.averageCharWidth > 0)
         metrics.averageCharWidth = choice.averageCharWidth;
@@ -137,21 +158,13 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
     if (outline) {
         // Paths are kept in reference device units.
         bool invertible = false;
-        const QTransform toDevice = toOutput.inverted(&invertible);
+        const QTransform toDevice = p.deviceToOutput().inverted(&invertible);
         if (invertible)
             dc.path.device.addPath(toDevice.map(runOutline(frame, layout, glyphs)));
         return;
     }
-    TextPaint paint;
-    paint.text = p.color(dc.textColor);
-    paint.background = p.color(dc.backgroundColor);
-    paint.opaqueCells = dc.backgroundMode == mode::kOpaque;
-    if (run.options & eto::kOpaque)
-        paint.opaqueArea = rectangleInOutput(p, run.rectangle);
-    if (run.options & eto::kClipped)
-        paint.clipArea = rectangleInOutput(p, run.rectangle);
     p.beginDrawing(QTransform());
-    paintRun(p.painter(), frame, layout, glyphs, paint);
+    paintRun(p.painter(), frame, layout, glyphs, textPaint(p, run));
 }
 
 } // namespace
