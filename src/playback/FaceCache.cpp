@@ -16,7 +16,7 @@ constexpr int kDesignPixelSize = 256;
 constexpr double kSizeSteps = 16.0;
 constexpr std::size_t kSizesPerFace = 12;
 constexpr std::size_t kFacesPerThread = 64;
-constexpr double kLargestPixelSize = 4096;
+constexpr double kLargestPixelSize = 2048;
 
 QRawFont loadRawFont(const FaceKey& key)
 {

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace emf {
@@ -10,6 +11,8 @@ namespace {
 
 // Below this em size in output pixels glyphs are not drawn at all.
 constexpr double kSmallestPixelSize = 0.5;
+// Larger glyphs are drawn at this size and scaled by the painter.
+constexpr double kLargestPixelSize = 2048;
 // A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
 constexpr double kIdentityTolerance = 2e-3;
 
@@ -34,9 +37,10 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
     // The font is sized to the em's height on the output and the rest of the transform
     // (rotation, width scale, mirroring) goes to the painter.
     const QTransform& glyphToOutput = frame.glyphToDevice();
-    const double pixelSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
-    if (!std::isfinite(pixelSize) || pixelSize < kSmallestPixelSize)
+    const double emSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
+    if (!std::isfinite(emSize) || emSize < kSmallestPixelSize)
         return;
+    const double pixelSize = std::min(emSize, kLargestPixelSize);
     QTransform shape(glyphToOutput.m11() / pixelSize, glyphToOutput.m12() / pixelSize,
                      glyphToOutput.m21() / pixelSize, glyphToOutput.m22() / pixelSize, 0, 0);
     if (nearIdentity(shape))

@@ -294,6 +294,16 @@ TEST(TextRendering, TextColourIsTheContextsNotThePens)
     EXPECT_EQ(image.pixel(ink.center()), qRgb(255, 0, 0));
 }
 
+TEST(TextRendering, HugeTextKeepsItsSize)
+{
+    // Liberation Sans' I stem is 0.0928 em wide; at an em of 3000 it spans some 278 pixels.
+    Page page(QStringLiteral("Arial"), -3000);
+    page.writer.setTextAlign(kTaBaseline);
+    page.text(QStringLiteral("I"), 0, 1100);
+    const QRect ink = inkBounds(page.image());
+    EXPECT_NEAR(ink.width(), 278, 6);
+}
+
 TEST(TextRendering, RepeatedPlaysDrawTheSame)
 {
     Page page(QStringLiteral("Times New Roman"), -30, 300);
