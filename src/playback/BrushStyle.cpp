@@ -1,5 +1,6 @@
 #include "playback/BrushStyle.h"
 
+#include "playback/DibDecoder.h"
 #include "playback/RecordPlayer.h"
 
 namespace emf {
@@ -19,6 +20,21 @@ Qt::BrushStyle hatchPattern(std::uint32_t hatch)
     }
 }
 
+// A monochrome pattern brush takes the colours of the moment it fills: its 0 bits the text
+// colour, its 1 bits the background colour.
+std::optional<QImage> monochromePattern(const RecordPlayer& player, const LogBrush& log)
+{
+    if (!log.monochrome || !log.pattern)
+        return std::nullopt;
+    DibColors colors;
+    colors.monochrome = std::array<QRgb, 2>{player.color(player.dc().textColor).rgb(),
+                                            player.color(player.dc().backgroundColor).rgb()};
+    auto decoded = decodeDib(*log.pattern, colors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded->image);
+}
+
 } // namespace
 
 QBrush toQBrush(const RecordPlayer& player, const BrushObject& brush)
@@ -32,6 +48,8 @@ QBrush toQBrush(const RecordPlayer& player, const BrushObject& brush)
     case brush::kPattern:
     case brush::kDibPattern:
     case brush::kDibPatternPt:
+        if (auto mono = monochromePattern(player, log))
+            return QBrush(*mono);
         if (brush.pattern && !brush.pattern->isNull())
             return QBrush(*brush.pattern);
         return QBrush(player.color(log.color));

@@ -110,6 +110,24 @@ constexpr Entry kHandlers[] = {
     {T::SmallTextOut, text::smallTextOut},
 
     {T::Comment, comments::comment},
+
+    {T::BitBlt, bitmaps::bitBlt},
+    {T::StretchBlt, bitmaps::bitBlt},
+    {T::MaskBlt, bitmaps::maskBlt},
+    {T::PlgBlt, bitmaps::plgBlt},
+    {T::TransparentBlt, bitmaps::transparentBlt},
+    {T::AlphaBlend, bitmaps::alphaBlend},
+    {T::StretchDiBits, bitmaps::stretchDiBits},
+    {T::SetDiBitsToDevice, bitmaps::setDiBitsToDevice},
+    {T::GradientFill, bitmaps::gradientFill},
+
+    {T::FillRgn, regions::fillRgn},
+    {T::FrameRgn, regions::frameRgn},
+    {T::PaintRgn, regions::paintRgn},
+    {T::InvertRgn, regions::invertRgn},
+
+    {T::SetPixelV, pixels::setPixelV},
+    {T::ExtFloodFill, pixels::extFloodFill},
 };
 
 constexpr auto kTable = [] {

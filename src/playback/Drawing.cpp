@@ -2,58 +2,14 @@
 
 #include "playback/BrushStyle.h"
 #include "playback/PenStyle.h"
+#include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
+
+#include <optional>
 
 namespace emf {
 
 namespace {
-
-// GDI's ROP2 codes as Qt composition modes on an opaque surface. R2_NOP draws nothing;
-// R2_BLACK and R2_WHITE replace the colour instead (see ropColor).
-std::optional<QPainter::CompositionMode> compositionFor(std::uint32_t rop2)
-{
-    using M = QPainter::CompositionMode;
-    switch (rop2) {
-    case 1: return M::CompositionMode_SourceOver;                        // R2_BLACK
-    case 2: return M::RasterOp_NotSourceAndNotDestination;               // R2_NOTMERGEPEN
-    case 3: return M::RasterOp_NotSourceAndDestination;                  // R2_MASKNOTPEN
-    case 4: return M::RasterOp_NotSource;                                // R2_NOTCOPYPEN
-    case 5: return M::RasterOp_SourceAndNotDestination;                  // R2_MASKPENNOT
-    case 6: return M::RasterOp_NotDestination;                           // R2_NOT
-    case 7: return M::RasterOp_SourceXorDestination;                     // R2_XORPEN
-    case 8: return M::RasterOp_NotSourceOrNotDestination;                // R2_NOTMASKPEN
-    case 9: return M::RasterOp_SourceAndDestination;                     // R2_MASKPEN
-    case 10: return M::RasterOp_NotSourceXorDestination;                 // R2_NOTXORPEN
-    case 11: return std::nullopt;                                        // R2_NOP
-    case 12: return M::RasterOp_NotSourceOrDestination;                  // R2_MERGENOTPEN
-    case 14: return M::RasterOp_SourceOrNotDestination;                  // R2_MERGEPENNOT
-    case 15: return M::RasterOp_SourceOrDestination;                     // R2_MERGEPEN
-    case 16: return M::CompositionMode_SourceOver;                       // R2_WHITE
-    default: return M::CompositionMode_SourceOver;                       // R2_COPYPEN
-    }
-}
-
-// Sets the painter up for the current ROP2 mode; false when nothing is to be drawn.
-bool applyRop2(RecordPlayer& player)
-{
-    const auto mode = compositionFor(player.dc().rop2);
-    if (!mode)
-        return false;
-    player.painter().setCompositionMode(*mode);
-    // Raster operations work on whole pixels: blended edges would mix the operation's result.
-    const bool plain = *mode == QPainter::CompositionMode_SourceOver;
-    player.painter().setRenderHint(QPainter::Antialiasing, plain);
-    return true;
-}
-
-QColor ropColor(const RecordPlayer& player, const QColor& color)
-{
-    switch (player.dc().rop2) {
-    case 1: return Qt::black;
-    case 16: return Qt::white;
-    default: return color;
-    }
-}
 
 Qt::FillRule fillRule(const RecordPlayer& player)
 {
@@ -67,45 +23,55 @@ QTransform strokeTransform(const RecordPlayer& player, const QTransform& toDevic
     return toDevice * QTransform::fromTranslate(0.5, 0.5) * player.deviceToOutput();
 }
 
-void fillOutput(RecordPlayer& player, const QPainterPath& output)
+// Fill and stroke draw with the ROP2 mode on their own, or into a shared one: a shape that is
+// filled and stroked then changes every pixel once, its border taking the pen.
+void fillOutput(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
         return;
-    QPainter& painter = player.painter();
     player.beginDrawing(QTransform());
-    if (!applyRop2(player))
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = shared ? *shared : own.emplace(player.painter(), player.dc().rop2, output.controlPointRect());
+    rop.setTransform(QTransform());
+    if (rop.drawsNothing())
         return;
+    QPainter& painter = rop.painter();
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject)) {
-        painter.setBrush(ropColor(player, player.color(player.dc().backgroundColor)));
+        painter.setBrush(rop.color(player.color(player.dc().backgroundColor)));
         painter.drawPath(output);
     }
     if (brush.style() == Qt::SolidPattern || brush.style() < Qt::LinearGradientPattern)
-        brush.setColor(ropColor(player, brush.color()));
+        brush.setColor(rop.color(brush.color()));
     painter.setBrushOrigin(player.deviceToOutput().map(
         QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
     painter.setBrush(brush);
     painter.drawPath(output);
 }
 
-void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform)
+void strokeWith(RecordPlayer& player, const QPainterPath& path, const QTransform& transform,
+                Rop2Painter* shared = nullptr)
 {
     QPen pen = currentPen(player);
     if (pen.style() == Qt::NoPen)
         return;
-    QPainter& painter = player.painter();
     player.beginDrawing(transform);
-    if (!applyRop2(player))
+    std::optional<Rop2Painter> own;
+    Rop2Painter& rop = shared ? *shared
+                              : own.emplace(player.painter(), player.dc().rop2, strokeBounds(path, transform, pen));
+    rop.setTransform(transform);
+    if (rop.drawsNothing())
         return;
+    QPainter& painter = rop.painter();
     painter.setBrush(Qt::NoBrush);
-    pen.setColor(ropColor(player, pen.color()));
+    pen.setColor(rop.color(pen.color()));
     if (pen.style() != Qt::SolidLine && player.dc().backgroundMode == mode::kOpaque) {
         // An opaque background fills the gaps of a styled line.
         QPen gaps = pen;
         gaps.setStyle(Qt::SolidLine);
-        gaps.setColor(ropColor(player, player.color(player.dc().backgroundColor)));
+        gaps.setColor(rop.color(player.color(player.dc().backgroundColor)));
         painter.setPen(gaps);
         painter.drawPath(path);
     }
@@ -131,13 +97,22 @@ void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
 {
     if (addToPath(player, logical))
         return;
-    if (paint != Paint::Stroke) {
-        QPainterPath output = player.logicalToOutput().map(logical);
-        output.setFillRule(fillRule(player));
-        fillOutput(player, output);
+    const QTransform stroke = strokeTransform(player, player.logicalToDevice());
+    if (paint == Paint::Stroke) {
+        strokeWith(player, logical, stroke);
+        return;
     }
-    if (paint != Paint::Fill)
-        strokeWith(player, logical, strokeTransform(player, player.logicalToDevice()));
+    QPainterPath output = player.logicalToOutput().map(logical);
+    output.setFillRule(fillRule(player));
+    if (paint == Paint::Fill) {
+        fillOutput(player, output);
+        return;
+    }
+    player.beginDrawing(QTransform());
+    const QRectF bounds = strokeBounds(logical, stroke, currentPen(player)) | output.controlPointRect();
+    Rop2Painter rop(player.painter(), player.dc().rop2, bounds);
+    fillOutput(player, output, &rop);
+    strokeWith(player, logical, stroke, &rop);
 }
 
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output)

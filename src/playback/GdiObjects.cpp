@@ -33,6 +33,18 @@ FontRef makeFont(const char16_t* face, std::int32_t height, std::int32_t weight,
 
 constexpr ColorRef rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return ColorRef{r, g, b, 0}; }
 
+// The default palette: the twenty static colours of the system palette.
+PaletteRef makeDefaultPalette()
+{
+    auto palette = std::make_shared<PaletteObject>();
+    palette->entries = {{0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+                        {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+                        {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+                        {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+                        {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+    return palette;
+}
+
 } // namespace
 
 namespace stock {
@@ -53,7 +65,7 @@ GdiObject object(std::uint32_t index)
     static const FontRef fixedFont = makeFont(u"Courier New", 12, 400, 0x31);
     static const FontRef varFont = makeFont(u"MS Sans Serif", 12, 400, 0x22);
     static const FontRef guiFont = makeFont(u"MS Shell Dlg", -11, 400, 0x22);
-    static const PaletteRef defaultPalette = std::make_shared<PaletteObject>();
+    static const PaletteRef defaultPalette = makeDefaultPalette();
 
     switch (index) {
     case kWhiteBrush: return whiteBrush;

@@ -109,4 +109,27 @@ namespace comments {
 bool comment(RecordPlayer&, const Record&);
 } // namespace comments
 
+namespace bitmaps {
+bool bitBlt(RecordPlayer&, const Record&); // BITBLT, STRETCHBLT
+bool maskBlt(RecordPlayer&, const Record&);
+bool plgBlt(RecordPlayer&, const Record&);
+bool transparentBlt(RecordPlayer&, const Record&);
+bool alphaBlend(RecordPlayer&, const Record&);
+bool stretchDiBits(RecordPlayer&, const Record&);
+bool setDiBitsToDevice(RecordPlayer&, const Record&);
+bool gradientFill(RecordPlayer&, const Record&);
+} // namespace bitmaps
+
+namespace regions {
+bool fillRgn(RecordPlayer&, const Record&);
+bool frameRgn(RecordPlayer&, const Record&);
+bool paintRgn(RecordPlayer&, const Record&);
+bool invertRgn(RecordPlayer&, const Record&);
+} // namespace regions
+
+namespace pixels {
+bool setPixelV(RecordPlayer&, const Record&);
+bool extFloodFill(RecordPlayer&, const Record&);
+} // namespace pixels
+
 } // namespace emf

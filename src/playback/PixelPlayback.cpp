@@ -1,0 +1,144 @@
+// Records that work on single pixels: EMR_SETPIXELV and EMR_EXTFLOODFILL.
+
+#include "metafile/DrawingRecords.h"
+#include "metafile/StateRecords.h"
+#include "playback/Blit.h"
+#include "playback/BrushStyle.h"
+#include "playback/RasterOps.h"
+#include "playback/RecordHandlers.h"
+#include "playback/RecordPlayer.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace emf::pixels {
+
+namespace {
+
+constexpr std::uint32_t kFloodFillBorder = 0;
+// How far (largest channel difference) a pixel may be from the surface colour and still be
+// filled, and how close to the border colour it must be to stop the fill: the page is drawn
+// antialiased, so edges are blends.
+constexpr int kSurfaceTolerance = 48;
+constexpr int kBorderTolerance = 96;
+
+int distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The pixels connected to start (4-neighbourhood) that the test accepts, as a mask of the
+// image's size; the bounding box of the filled pixels in box.
+std::vector<std::uint8_t> floodMask(const QImage& image, QPoint start, auto accepts, QRect& box)
+{
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<std::uint8_t> mask(std::size_t(w) * h, 0);
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    auto fillable = [&](int x, int y) { return !mask[std::size_t(y) * w + x] && accepts(pixel(x, y)); };
+    std::vector<QPoint> pending{start};
+    box = QRect();
+    while (!pending.empty()) {
+        const QPoint seed = pending.back();
+        pending.pop_back();
+        if (!fillable(seed.x(), seed.y()))
+            continue;
+        // The run of fillable pixels through the seed, then seeds above and below it.
+        int left = seed.x();
+        int right = seed.x();
+        while (left > 0 && fillable(left - 1, seed.y()))
+            --left;
+        while (right + 1 < w && fillable(right + 1, seed.y()))
+            ++right;
+        std::fill(mask.begin() + std::ptrdiff_t(seed.y()) * w + left, mask.begin() + std::ptrdiff_t(seed.y()) * w + right + 1,
+                  std::uint8_t(1));
+        box |= QRect(left, seed.y(), right - left + 1, 1);
+        for (int y : {seed.y() - 1, seed.y() + 1}) {
+            if (y < 0 || y >= h)
+                continue;
+            bool inRun = false;
+            for (int x = left; x <= right; ++x) {
+                const bool ok = fillable(x, y);
+                if (ok && !inRun)
+                    pending.emplace_back(x, y);
+                inRun = ok;
+            }
+        }
+    }
+    return mask;
+}
+
+} // namespace
+
+bool setPixelV(RecordPlayer& p, const Record& r)
+{
+    const auto record = readSetPixelRecord(r);
+    if (!record)
+        return false;
+    // The device pixel the point falls on, at least one output pixel big.
+    const QPointF device = p.logicalToDevice().map(QPointF(record->point.x, record->point.y));
+    const QRectF pixel(std::round(device.x()), std::round(device.y()), 1, 1);
+    const OutputArea area = outputArea(p.deviceToOutput(), pixel);
+    p.beginDrawing(QTransform());
+    QPainter& painter = p.painter();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (area.pixels)
+        painter.fillRect(*area.pixels, p.color(record->color));
+    else
+        painter.fillRect(p.deviceToOutput().mapRect(pixel), p.color(record->color));
+    return true;
+}
+
+bool extFloodFill(RecordPlayer& p, const Record& r)
+{
+    const auto record = readExtFloodFillRecord(r);
+    if (!record)
+        return false;
+    p.beginDrawing(QTransform());
+    QPainter& painter = p.painter();
+    QImage* target = rasterTarget(painter);
+    if (!target)
+        return true; // filling needs the pixels
+    const QPointF point = p.logicalToOutput().map(QPointF(record->start.x, record->start.y));
+    const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
+    if (!target->rect().contains(start) || (painter.hasClipping() && !painter.clipPath().contains(point)))
+        return true;
+    const QRgb color = p.color(record->color).rgb();
+    QRect box;
+    std::vector<std::uint8_t> mask;
+    if (record->mode == kFloodFillBorder)
+        mask = floodMask(*target, start, [&](QRgb px) { return distance(px, color) > kBorderTolerance; }, box);
+    else
+        mask = floodMask(*target, start, [&](QRgb px) { return distance(px, color) <= kSurfaceTolerance; }, box);
+    if (box.isEmpty())
+        return true;
+    // The brush over the filled pixels' box, cut to them, then drawn inside the clip.
+    QImage fill(box.size(), QImage::Format_ARGB32_Premultiplied);
+    fill.fill(Qt::transparent);
+    {
+        QPainter fp(&fill);
+        const BrushObject& brushObject = *p.dc().brush;
+        const QBrush brush = toQBrush(p, brushObject);
+        if (hatchNeedsBackground(p, brushObject))
+            fp.fillRect(fill.rect(), p.color(p.dc().backgroundColor));
+        fp.setBrushOrigin(p.deviceToOutput().map(QPointF(p.dc().brushOrigin.x, p.dc().brushOrigin.y)) - box.topLeft());
+        fp.fillRect(fill.rect(), brush);
+    }
+    for (int y = 0; y < box.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(fill.scanLine(y));
+        const std::uint8_t* m = mask.data() + std::size_t(box.top() + y) * target->width() + box.left();
+        for (int x = 0; x < box.width(); ++x) {
+            if (!m[x])
+                line[x] = 0;
+        }
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(box.topLeft(), fill);
+    return true;
+}
+
+} // namespace emf::pixels

@@ -1,0 +1,499 @@
+// Bitmap records, raster operations, gradients, regions and pixels, played onto images whose
+// pixels are the reference device's (see fixtures::pageWriter).
+
+#include "Fixtures.h"
+
+#include "playback/RasterOps.h"
+
+#include <QPicture>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr QRgb kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kWhite = 0xFFFFFF,
+               kBlack = 0x000000;
+constexpr std::uint32_t kNullPen = 0x80000008;
+constexpr std::uint32_t kEmrSetPixelV = 15, kEmrSetRop2 = 20, kEmrSetStretchBltMode = 21,
+                        kEmrSelectPalette = 48, kEmrCreatePalette = 49, kEmrExtFloodFill = 53,
+                        kEmrFillRgn = 71, kEmrFrameRgn = 72, kEmrInvertRgn = 73, kEmrPaintRgn = 74,
+                        kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94;
+
+std::uint32_t ref(QRgb c)
+{
+    return std::uint32_t(qRed(c)) | std::uint32_t(qGreen(c)) << 8 | std::uint32_t(qBlue(c)) << 16;
+}
+
+void selectSolidBrush(emfwriter::EmfWriter& w, int index, QRgb color)
+{
+    w.createBrush(index, 0, ref(color));
+    w.selectObject(std::uint32_t(index));
+}
+
+// The page's left half (x < 50) painted in a colour, its right half left white.
+void leftHalf(emfwriter::EmfWriter& w, QRgb color)
+{
+    selectSolidBrush(w, 9, color);
+    bitBlt(w, QRect(0, 0, 50, 100), emf::rop::kPatCopy);
+}
+
+const Dib& quadrants()
+{
+    // Red, green on top; blue, yellow below.
+    static const Dib dib = rgbDib(24, {{kRed, kGreen}, {kBlue, kYellow}});
+    return dib;
+}
+
+struct Sample {
+    int x, y;
+    QRgb color;
+};
+
+void expectSamples(const QImage& image, const std::vector<Sample>& samples)
+{
+    for (const Sample& s : samples)
+        EXPECT_EQ(rgbAt(image, s.x, s.y), s.color) << "at " << s.x << "," << s.y;
+}
+
+struct RopCase {
+    const char* name;
+    std::uint32_t rop;
+    bool withSource;
+};
+
+TEST(RasterOperations, TransfersCombinePatternSourceAndDestinationExactly)
+{
+    constexpr QRgb kUnder = 0x2060A0, kPattern = 0x33CC66, kSource = 0xC03090;
+    const std::vector<RopCase> cases = {
+        {"PATCOPY", emf::rop::kPatCopy, false},      {"PATINVERT", emf::rop::kPatInvert, false},
+        {"DSTINVERT", emf::rop::kDstInvert, false},  {"BLACKNESS", emf::rop::kBlackness, false},
+        {"WHITENESS", emf::rop::kWhiteness, false},  {"DPa", 0x00A000C9, false},
+        {"SRCCOPY", emf::rop::kSrcCopy, true},       {"SRCPAINT", emf::rop::kSrcPaint, true},
+        {"SRCAND", emf::rop::kSrcAnd, true},         {"SRCINVERT", emf::rop::kSrcInvert, true},
+        {"SRCERASE", emf::rop::kSrcErase, true},     {"NOTSRCCOPY", emf::rop::kNotSrcCopy, true},
+        {"NOTSRCERASE", emf::rop::kNotSrcErase, true}, {"MERGECOPY", emf::rop::kMergeCopy, true},
+        {"MERGEPAINT", emf::rop::kMergePaint, true}, {"PATPAINT", emf::rop::kPatPaint, true},
+        {"PSDPxax", 0x00B8074A, true},               {"DSna", 0x00220326, true},
+    };
+    const Dib source = rgbDib(24, {{kSource}});
+    for (const RopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = pageWriter();
+        leftHalf(w, kUnder);
+        selectSolidBrush(w, 1, kPattern);
+        if (c.withSource)
+            stretchDiBits(w, QRect(20, 20, 60, 60), QRect(0, 0, 1, 1), c.rop, source);
+        else
+            bitBlt(w, QRect(20, 20, 60, 60), c.rop);
+        const Played played = play(w);
+        const std::uint8_t op = emf::rop::index(c.rop);
+        EXPECT_EQ(rgbAt(played.image, 30, 50), emf::rop::apply(op, kPattern, kSource, kUnder) & 0xFFFFFF);
+        EXPECT_EQ(rgbAt(played.image, 70, 50), emf::rop::apply(op, kPattern, kSource, kWhite) & 0xFFFFFF);
+        EXPECT_EQ(rgbAt(played.image, 10, 10), kUnder);
+        EXPECT_EQ(rgbAt(played.image, 90, 90), kWhite);
+    }
+}
+
+TEST(RasterOperations, MixModesOfFillsAreExact)
+{
+    constexpr QRgb kUnder = 0x2060A0, kBrush = 0x33CC66;
+    for (std::uint32_t mode = 1; mode <= 16; ++mode) {
+        SCOPED_TRACE(mode);
+        auto w = pageWriter();
+        leftHalf(w, kUnder);
+        selectSolidBrush(w, 1, kBrush);
+        w.selectObject(kNullPen);
+        w.record(kEmrSetRop2, {std::int32_t(mode)});
+        w.rectangle(20, 20, 81, 81);
+        const Played played = play(w);
+        const std::uint8_t op = emf::rop::fromRop2(mode);
+        EXPECT_EQ(rgbAt(played.image, 30, 50), emf::rop::apply(op, kBrush, 0, kUnder) & 0xFFFFFF);
+        EXPECT_EQ(rgbAt(played.image, 70, 50), emf::rop::apply(op, kBrush, 0, kWhite) & 0xFFFFFF);
+        EXPECT_EQ(rgbAt(played.image, 90, 90), kWhite);
+    }
+}
+
+TEST(RasterOperations, FilledAndStrokedShapeChangesEachPixelOnce)
+{
+    auto w = pageWriter();
+    w.createPen(2, 0, 9, ref(kRed));
+    w.selectObject(2);
+    selectSolidBrush(w, 1, kBlue);
+    w.record(kEmrSetRop2, {7}); // R2_XORPEN
+    w.rectangle(20, 20, 80, 80);
+    const Played played = play(w);
+    EXPECT_EQ(rgbAt(played.image, 20, 50), kWhite ^ kRed);  // on the pen
+    EXPECT_EQ(rgbAt(played.image, 23, 50), kWhite ^ kRed);  // the pen's inner half, over the fill
+    EXPECT_EQ(rgbAt(played.image, 50, 50), kWhite ^ kBlue); // inside
+}
+
+struct PlacementCase {
+    const char* name;
+    std::function<void(emfwriter::EmfWriter&)> draw;
+    std::vector<Sample> samples;
+};
+
+TEST(Blits, SourcesLandWhereTheTransformPutsThem)
+{
+    const std::vector<Sample> upright = {{25, 25, kRed}, {55, 25, kGreen}, {25, 55, kBlue}, {55, 55, kYellow}};
+    const std::vector<PlacementCase> cases = {
+        {"StretchDIBits", [](auto& w) { stretchDiBits(w, QRect(20, 20, 40, 40), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, quadrants()); },
+         upright},
+        {"StretchBlt", [](auto& w) { bitBlt(w, QRect(20, 20, 40, 40), emf::rop::kSrcCopy, &quadrants(), {}, QSize(2, 2)); },
+         upright},
+        {"BitBlt, source part", [](auto& w) { bitBlt(w, QRect(20, 20, 1, 1), emf::rop::kSrcCopy, &quadrants(), QPoint(1, 1)); },
+         {{20, 20, kYellow}, {21, 20, kWhite}}},
+        {"mirrored by a negative width",
+         [](auto& w) { stretchDiBits(w, QRect(60, 20, -40, 40), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, quadrants()); },
+         {{25, 25, kGreen}, {55, 25, kRed}, {25, 55, kYellow}, {55, 55, kBlue}}},
+        {"source part counted from the bottom",
+         [](auto& w) { stretchDiBits(w, QRect(20, 20, 40, 40), QRect(0, 0, 1, 1), emf::rop::kSrcCopy, quadrants()); },
+         {{25, 25, kBlue}, {55, 55, kBlue}}},
+        {"turned by the world transform",
+         [](auto& w) {
+             w.setWorldTransform(0, 1, -1, 0, 100, 0); // a quarter turn
+             stretchDiBits(w, QRect(20, 20, 40, 40), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, quadrants());
+         },
+         {{75, 25, kRed}, {75, 55, kGreen}, {45, 25, kBlue}, {45, 55, kYellow}}},
+        {"sheared by PlgBlt",
+         [](auto& w) { plgBlt(w, QPoint(20, 20), QPoint(60, 20), QPoint(40, 60), QRect(0, 0, 2, 2), quadrants()); },
+         {{35, 30, kRed}, {55, 30, kGreen}, {45, 50, kBlue}, {65, 50, kYellow}, {22, 55, kWhite}}},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = pageWriter();
+        c.draw(w);
+        const Played played = play(w);
+        EXPECT_EQ(played.stats.malformed, 0);
+        expectSamples(played.image, c.samples);
+    }
+}
+
+TEST(Blits, MonochromeBitmapsTakeTheTextAndBackgroundColours)
+{
+    // A recorded monochrome GDI bitmap (black and white table) in a block transfer.
+    const Dib mono = indexedDib(1, {0xFF000000, 0xFFFFFFFF}, {{0, 1}});
+    auto w = pageWriter();
+    w.setTextColor(ref(kRed));
+    w.setBkColor(ref(kYellow));
+    bitBlt(w, QRect(10, 10, 20, 10), emf::rop::kSrcCopy, &mono, {}, QSize(2, 1));
+    // A DIB record keeps its own colours.
+    stretchDiBits(w, QRect(10, 30, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, mono);
+    // A monochrome brush takes the colours of the moment it fills.
+    patternBrush(w, kEmrCreateMonoBrush, 3, indexedDib(1, {}, {{0, 1}, {1, 0}}));
+    w.selectObject(3);
+    w.selectObject(kNullPen);
+    w.setTextColor(ref(kBlue));
+    w.setBkColor(ref(kGreen));
+    w.rectangle(10, 50, 31, 61);
+    const Played played = play(w);
+    expectSamples(played.image, {{12, 12, kRed}, {27, 12, kYellow}, {12, 32, kBlack}, {27, 32, kWhite},
+                                 {10, 50, kBlue}, {11, 50, kGreen}, {10, 51, kGreen}, {11, 51, kBlue}});
+}
+
+TEST(Blits, MaskBltChoosesTheOperationByTheMask)
+{
+    const Dib source = rgbDib(24, {{kRed, kRed, kRed, kRed}});
+    const Dib mask = indexedDib(1, {0xFF000000, 0xFFFFFFFF}, {{1, 0, 1, 0}});
+    auto w = pageWriter();
+    // Foreground SRCCOPY where the mask is 1, background DSTINVERT where it is 0.
+    maskBlt(w, QRect(10, 10, 4, 1), 0x55CC0020, &source, &mask);
+    maskBlt(w, QRect(10, 20, 4, 1), 0x55CC0020, &source, nullptr); // no mask: the foreground alone
+    const Played played = play(w);
+    expectSamples(played.image, {{10, 10, kRed}, {11, 10, kBlack}, {12, 10, kRed}, {13, 10, kBlack},
+                                 {10, 20, kRed}, {13, 20, kRed}});
+}
+
+TEST(Blits, PlgBltMaskKeepsTheDestination)
+{
+    const Dib mask = indexedDib(1, {0xFF000000, 0xFFFFFFFF}, {{1, 0}, {0, 1}});
+    auto w = pageWriter();
+    plgBlt(w, QPoint(20, 20), QPoint(60, 20), QPoint(20, 60), QRect(0, 0, 2, 2), quadrants(), &mask);
+    const Played played = play(w);
+    expectSamples(played.image, {{25, 25, kRed}, {55, 25, kWhite}, {25, 55, kWhite}, {55, 55, kYellow}});
+}
+
+TEST(Blits, TransparentBltLeavesTheKeyColourOut)
+{
+    auto w = pageWriter();
+    blendOrKey(w, kEmrTransparentBlt, QRect(10, 10, 40, 40), ref(kGreen), quadrants(), QRect(0, 0, 2, 2));
+    const Played played = play(w);
+    expectSamples(played.image, {{15, 15, kRed}, {45, 15, kWhite}, {15, 45, kBlue}, {45, 45, kYellow}});
+}
+
+TEST(Blits, AlphaBlendWithConstantAndPerPixelAlpha)
+{
+    // Premultiplied: opaque blue, transparent, half-transparent blue.
+    const Dib perPixel = rgbDib(32, {{0xFF0000FF, 0x00000000, 0x80000080}}, false, {}, true);
+    auto w = pageWriter();
+    blendOrKey(w, kEmrAlphaBlend, QRect(10, 10, 30, 10), 0x00800000, rgbDib(24, {{kRed}}), QRect(0, 0, 1, 1));
+    blendOrKey(w, kEmrAlphaBlend, QRect(10, 30, 30, 10), 0x01FF0000, perPixel, QRect(0, 0, 3, 1));
+    blendOrKey(w, kEmrAlphaBlend, QRect(10, 50, 30, 10), 0x01800000, perPixel, QRect(0, 0, 3, 1));
+    const Played played = play(w);
+    auto near = [&](int x, int y, QRgb expected) {
+        const QRgb got = rgbAt(played.image, x, y);
+        EXPECT_NEAR(qRed(got), qRed(expected), 2) << x << "," << y;
+        EXPECT_NEAR(qGreen(got), qGreen(expected), 2) << x << "," << y;
+        EXPECT_NEAR(qBlue(got), qBlue(expected), 2) << x << "," << y;
+    };
+    near(20, 15, qRgb(255, 127, 127));
+    near(15, 35, kBlue);
+    near(25, 35, kWhite);
+    near(35, 35, qRgb(127, 127, 255));
+    near(15, 55, qRgb(127, 127, 255));
+    near(35, 55, qRgb(191, 191, 255));
+}
+
+TEST(Blits, SetDiBitsToDeviceDrawsTheScanLinesItHas)
+{
+    const Dib four = rgbDib(24, {{kRed, kRed}, {kGreen, kGreen}, {kBlue, kBlue}, {kYellow, kYellow}});
+    Dib band = four;
+    band.bits = four.bits.mid(stride(2, 24), 2 * stride(2, 24)); // scan lines 1 and 2 from the bottom
+    auto w = pageWriter();
+    setDiBitsToDevice(w, QPoint(10, 10), QRect(0, 0, 2, 4), band, 1, 2);
+    const Played played = play(w);
+    expectSamples(played.image, {{10, 10, kWhite}, {10, 11, kGreen}, {11, 12, kBlue}, {10, 13, kWhite}, {12, 11, kWhite}});
+}
+
+struct StretchModeCase {
+    const char* name;
+    int mode;
+    bool whiteLine; // a white line on black rather than a black line on white
+    std::function<bool(QRgb)> lineKept;
+};
+
+TEST(Blits, StretchModesWhenShrinkingMonochrome)
+{
+    auto grey = [](QRgb c) { return qRed(c) > 40 && qRed(c) < 215; };
+    const std::vector<StretchModeCase> cases = {
+        {"BLACKONWHITE keeps black", 1, false, [](QRgb c) { return c == kBlack; }},
+        {"WHITEONBLACK keeps white", 2, true, [](QRgb c) { return c == kWhite; }},
+        {"HALFTONE averages", 4, false, grey},
+        {"COLORONCOLOR smooths", 3, false, grey},
+    };
+    for (const StretchModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> rows(40, std::vector<int>(40, c.whiteLine ? 0 : 1));
+        for (auto& row : rows)
+            row[21] = c.whiteLine ? 1 : 0;
+        auto w = pageWriter();
+        w.record(kEmrSetStretchBltMode, {c.mode});
+        stretchDiBits(w, QRect(0, 0, 10, 10), QRect(0, 0, 40, 40), emf::rop::kSrcCopy,
+                      indexedDib(1, {0xFF000000, 0xFFFFFFFF}, rows));
+        const Played played = play(w);
+        EXPECT_TRUE(c.lineKept(rgbAt(played.image, 5, 5))) << std::hex << rgbAt(played.image, 5, 5);
+        EXPECT_EQ(rgbAt(played.image, 2, 5), c.whiteLine ? kBlack : kWhite);
+    }
+}
+
+struct MalformedCase {
+    const char* name;
+    std::function<void(emfwriter::EmfWriter&)> draw;
+};
+
+TEST(Blits, BitmapsThatDoNotFitAreSkipped)
+{
+    Dib shortBits = rgbDib(24, {{kRed, kRed}, {kRed, kRed}});
+    shortBits.bits.chop(4);
+    const Dib absurd{infoHeader(1 << 20, 1 << 20, 8, kBiRle8).data(), QByteArray(16, '\0'), 0};
+    const Dib badDepth{infoHeader(2, 2, 7, kBiRgb).data(), QByteArray(64, '\0'), 0};
+    const std::vector<MalformedCase> cases = {
+        {"bits shorter than declared", [&](auto& w) { stretchDiBits(w, QRect(0, 0, 50, 50), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, shortBits); }},
+        {"absurd pixel count", [&](auto& w) { stretchDiBits(w, QRect(0, 0, 50, 50), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, absurd); }},
+        {"impossible depth", [&](auto& w) { bitBlt(w, QRect(0, 0, 50, 50), emf::rop::kSrcCopy, &badDepth); }},
+        {"bitmap outside the record",
+         [](auto& w) {
+             emfwriter::Payload p;
+             p.rect(0, 0, -1, -1).i32(0).i32(0).i32(0).i32(0).i32(2).i32(2);
+             p.u32(80).u32(40).u32(0x7FFFFFF0).u32(12).u32(0).u32(emf::rop::kSrcCopy).i32(50).i32(50);
+             p.bytes(infoHeader(2, 2, 24, kBiRgb).data());
+             w.record(kEmrStretchDiBits, p);
+         }},
+        {"transfer cut short",
+         [](auto& w) { w.record(kEmrBitBlt, emfwriter::Payload().rect(0, 0, 1, 1).i32(0).i32(0).i32(50).i32(50)); }},
+    };
+    for (const MalformedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = pageWriter();
+        c.draw(w);
+        const Played played = play(w);
+        EXPECT_EQ(played.stats.malformed, 1);
+        EXPECT_EQ(rgbAt(played.image, 25, 25), kWhite);
+    }
+}
+
+TEST(Blits, OtherPaintDevicesGetTheCopyingOperations)
+{
+    auto w = pageWriter();
+    selectSolidBrush(w, 1, kGreen);
+    bitBlt(w, QRect(0, 0, 50, 100), emf::rop::kPatCopy);
+    stretchDiBits(w, QRect(60, 20, 20, 20), QRect(0, 0, 2, 2), emf::rop::kSrcCopy, quadrants());
+    bitBlt(w, QRect(0, 80, 100, 20), emf::rop::kDstInvert);
+    w.record(kEmrSetRop2, {7});
+    w.rectangle(10, 10, 20, 20);
+    const QByteArray bytes = w.finish();
+    const auto metafile = emf::Metafile::fromBytes(span(bytes));
+    ASSERT_TRUE(metafile);
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        emf::play(*metafile, painter, QRectF(0, 0, 100, 100));
+    }
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        picture.play(&painter);
+    }
+    expectSamples(image, {{25, 50, kGreen}, {65, 25, kRed}, {75, 35, kYellow}, {75, 60, kWhite}, {75, 90, kBlack}});
+}
+
+emfwriter::Payload gradient(std::uint32_t mode, const std::vector<std::pair<QPoint, QRgb>>& vertices,
+                            const std::vector<std::uint32_t>& indexes)
+{
+    emfwriter::Payload p;
+    const std::size_t corners = mode == 2 ? 3 : 2;
+    p.rect(0, 0, -1, -1).u32(std::uint32_t(vertices.size())).u32(std::uint32_t(indexes.size() / corners)).u32(mode);
+    for (const auto& [point, color] : vertices)
+        p.i32(point.x()).i32(point.y()).u16(std::uint16_t(qRed(color) << 8)).u16(std::uint16_t(qGreen(color) << 8))
+            .u16(std::uint16_t(qBlue(color) << 8)).u16(0);
+    for (std::uint32_t i : indexes)
+        p.u32(i);
+    return p;
+}
+
+TEST(Gradients, RectanglesAndTrianglesShadeBetweenTheirColours)
+{
+    auto w = pageWriter();
+    w.record(kEmrGradientFill, gradient(0, {{{10, 10}, kRed}, {{90, 30}, kBlue}}, {0, 1}));
+    w.record(kEmrGradientFill, gradient(1, {{{10, 40}, kGreen}, {{30, 90}, kWhite}}, {0, 1}));
+    w.record(kEmrGradientFill, gradient(2, {{{40, 40}, kRed}, {{90, 40}, kGreen}, {{40, 90}, kBlue}}, {0, 1, 2}));
+    const Played played = play(w);
+    auto near = [&](int x, int y, QRgb expected, int tolerance) {
+        const QRgb got = rgbAt(played.image, x, y);
+        EXPECT_NEAR(qRed(got), qRed(expected), tolerance) << x << "," << y;
+        EXPECT_NEAR(qGreen(got), qGreen(expected), tolerance) << x << "," << y;
+        EXPECT_NEAR(qBlue(got), qBlue(expected), tolerance) << x << "," << y;
+    };
+    near(10, 20, kRed, 8);
+    near(89, 20, kBlue, 8);
+    near(50, 20, qRgb(128, 0, 128), 8);
+    near(20, 40, kGreen, 8);
+    near(20, 65, qRgb(128, 255, 128), 8);
+    near(41, 41, qRgb(240, 8, 8), 3); // pixel centres, 1.5 px from two edges
+    near(88, 41, qRgb(0, 247, 8), 3);
+    near(41, 88, qRgb(0, 8, 247), 3);
+    near(60, 60, qRgb(46, 105, 105), 6); // inside: weights 0.18, 0.41, 0.41
+    EXPECT_EQ(rgbAt(played.image, 80, 80), kWhite); // beyond the hypotenuse
+}
+
+TEST(Gradients, TurnWithTheWorldTransform)
+{
+    auto w = pageWriter();
+    w.setWorldTransform(0, 1, -1, 0, 100, 0); // a quarter turn
+    w.record(kEmrGradientFill, gradient(0, {{{10, 10}, kRed}, {{90, 30}, kBlue}}, {0, 1}));
+    const Played played = play(w);
+    // The horizontal ramp now runs down the page.
+    EXPECT_GT(qRed(played.image.pixel(80, 12)), 230);
+    EXPECT_GT(qBlue(played.image.pixel(80, 88)), 230);
+    EXPECT_EQ(rgbAt(played.image, 50, 50), kWhite);
+}
+
+void regionRecord(emfwriter::EmfWriter& w, std::uint32_t type, const std::vector<QRect>& rects, int brush = 0,
+                  QSize frame = {})
+{
+    const emfwriter::Payload data = regionData(rects);
+    emfwriter::Payload p;
+    p.rect(0, 0, 0, 0).u32(std::uint32_t(data.size()));
+    if (type == kEmrFillRgn || type == kEmrFrameRgn)
+        p.u32(std::uint32_t(brush));
+    if (type == kEmrFrameRgn)
+        p.i32(frame.width()).i32(frame.height());
+    p.bytes(data.data());
+    w.record(type, p);
+}
+
+TEST(Regions, FillFramePaintAndInvert)
+{
+    auto w = pageWriter();
+    w.createBrush(2, 0, ref(kRed));
+    selectSolidBrush(w, 1, kBlue);
+    regionRecord(w, kEmrFillRgn, {QRect(10, 10, 20, 20)}, 2);
+    regionRecord(w, kEmrFrameRgn, {QRect(40, 10, 20, 20), QRect(40, 30, 10, 10)}, 2, QSize(2, 2));
+    regionRecord(w, kEmrPaintRgn, {QRect(10, 50, 20, 20)});
+    bitBlt(w, QRect(40, 50, 10, 20), emf::rop::kBlackness);
+    regionRecord(w, kEmrInvertRgn, {QRect(40, 50, 20, 20)});
+    const Played played = play(w);
+    EXPECT_EQ(played.stats.malformed, 0);
+    expectSamples(played.image, {{10, 10, kRed}, {29, 29, kRed}, {30, 30, kWhite},   // fill
+                                 {40, 15, kRed}, {41, 15, kRed}, {42, 15, kWhite},     // frame, 2 px inside
+                                 {59, 20, kRed}, {52, 28, kRed}, {49, 35, kRed},       // ... of their union
+                                 {45, 38, kRed}, {45, 35, kWhite}, {52, 35, kWhite},
+                                 {20, 60, kBlue},                                      // paint
+                                 {45, 60, kWhite}, {55, 60, kBlack}});                 // invert
+}
+
+TEST(Regions, RegionDataIsCheckedAgainstTheRecord)
+{
+    auto w = pageWriter();
+    emfwriter::Payload data = regionData({QRect(10, 10, 20, 20)});
+    emfwriter::Payload p;
+    p.rect(0, 0, 0, 0).u32(std::uint32_t(data.size() + 64)).bytes(data.data()); // claims more than it has
+    w.record(kEmrPaintRgn, p);
+    const Played played = play(w);
+    EXPECT_EQ(played.stats.malformed, 1);
+    EXPECT_EQ(rgbAt(played.image, 15, 15), kWhite);
+}
+
+TEST(Pixels, SetPixelVAndFloodFills)
+{
+    auto w = pageWriter();
+    w.record(kEmrSetPixelV, {5, 5, std::int32_t(ref(kRed))});
+    // A black square outline, filled to its border, and a green area filled by its surface.
+    w.createPen(2, 0, 1, ref(kBlack));
+    w.selectObject(2);
+    w.selectObject(0x80000005); // NULL_BRUSH
+    w.rectangle(20, 20, 60, 60);
+    selectSolidBrush(w, 1, kYellow);
+    w.record(kEmrExtFloodFill, {40, 40, std::int32_t(ref(kBlack)), 0});
+    selectSolidBrush(w, 3, kGreen);
+    bitBlt(w, QRect(70, 70, 20, 20), emf::rop::kPatCopy);
+    selectSolidBrush(w, 4, kBlue);
+    w.record(kEmrExtFloodFill, {75, 75, std::int32_t(ref(kGreen)), 1});
+    const Played played = play(w);
+    expectSamples(played.image, {{5, 5, kRed}, {6, 5, kWhite}, {40, 40, kYellow}, {22, 22, kYellow},
+                                 {10, 40, kWhite}, {65, 40, kWhite}, {80, 80, kBlue}, {95, 95, kWhite}});
+}
+
+TEST(PatternBrushes, DibPatternsTileInOutputPixels)
+{
+    auto w = pageWriter();
+    patternBrush(w, kEmrCreateDibPatternBrushPt, 3, quadrants());
+    w.selectObject(3);
+    w.selectObject(kNullPen);
+    w.rectangle(0, 0, 21, 21);
+    const Played played = play(w);
+    expectSamples(played.image, {{0, 0, kRed}, {1, 0, kGreen}, {0, 1, kBlue}, {1, 1, kYellow}, {10, 10, kRed}, {13, 11, kYellow}});
+}
+
+TEST(Palettes, PaletteIndexColourTablesUseTheSelectedPalette)
+{
+    Dib dib = indexedDib(8, {}, {{0, 1}}, false, 2);
+    dib.info.append(QByteArray::fromHex("01000d00")); // entries 1 and 13 of the palette
+    dib.usage = 1;
+    auto w = pageWriter();
+    // The default palette's twenty static colours, then a palette of the metafile's own.
+    stretchDiBits(w, QRect(10, 30, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, dib);
+    w.createBrush(5, 0, 0); // reserves the handle
+    w.record(kEmrCreatePalette, emfwriter::Payload().u32(5).u16(0x300).u16(2).u32(ref(kGreen)).u32(ref(kBlue)));
+    w.record(kEmrSelectPalette, {5});
+    stretchDiBits(w, QRect(10, 10, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, dib);
+    const Played played = play(w);
+    expectSamples(played.image, {{12, 32, qRgb(128, 0, 0) & 0xFFFFFF}, {27, 32, kRed}, {12, 12, kBlue}, {27, 12, kBlack}});
+}
+
+} // namespace
