@@ -38,14 +38,14 @@ constexpr int kEmrTextSizeWithoutRect = 24;
 
 bool isEightBit(std::uint32_t type) { return type == kExtTextOutA || type == kPolyTextOutA; }
 
-int stringBytes(std::uint32_t type, const RunSpec& run)
+int stringBytes(std::uint32_t type, const RunFields& run)
 {
     const int raw = int(run.codes.size()) * (isEightBit(type) ? 1 : 2);
     return (raw + 3) & ~3;
 }
 
 // The EMRTEXT fields of one run whose string and advances lie at the given offsets.
-void appendEmrText(emfwriter::Payload& p, const RunSpec& run, int offString, int offDx)
+void appendEmrText(emfwriter::Payload& p, const RunFields& run, int offString, int offDx)
 {
     p.i32(run.x).i32(run.y);
     p.u32(std::uint32_t(run.codes.size()));
@@ -56,7 +56,7 @@ void appendEmrText(emfwriter::Payload& p, const RunSpec& run, int offString, int
     p.u32(std::uint32_t(offDx));
 }
 
-void appendStringAndAdvances(emfwriter::Payload& p, std::uint32_t type, const RunSpec& run)
+void appendStringAndAdvances(emfwriter::Payload& p, std::uint32_t type, const RunFields& run)
 {
     for (std::uint16_t code : run.codes) {
         if (isEightBit(type))
@@ -89,12 +89,12 @@ std::vector<std::uint16_t> bytes(const QByteArray& text)
     return codes;
 }
 
-emfwriter::Payload extTextOutPayload(std::uint32_t type, const RunSpec& run, std::uint32_t graphicsMode)
+emfwriter::Payload extTextOutPayload(std::uint32_t type, const RunFields& run, std::uint32_t graphicsMode)
 {
     return polyTextOutPayload(type, {run}, graphicsMode);
 }
 
-emfwriter::Payload polyTextOutPayload(std::uint32_t type, const std::vector<RunSpec>& runs,
+emfwriter::Payload polyTextOutPayload(std::uint32_t type, const std::vector<RunFields>& runs,
                                       std::uint32_t graphicsMode)
 {
     const bool poly = type == kPolyTextOutA || type == kPolyTextOutW;
@@ -105,20 +105,20 @@ emfwriter::Payload polyTextOutPayload(std::uint32_t type, const std::vector<RunS
     if (poly)
         p.u32(std::uint32_t(runs.size()));
     int offset = kHeaderWords + (poly ? 4 : 0);
-    for (const RunSpec& run : runs)
+    for (const RunFields& run : runs)
         offset += run.omitRect ? kEmrTextSizeWithoutRect : kEmrTextSize;
-    for (const RunSpec& run : runs) {
+    for (const RunFields& run : runs) {
         const int offString = offset;
         const int offDx = run.dx.empty() ? 0 : offString + stringBytes(type, run);
         appendEmrText(p, run, offString, offDx);
         offset += stringBytes(type, run) + int(run.dx.size()) * 4;
     }
-    for (const RunSpec& run : runs)
+    for (const RunFields& run : runs)
         appendStringAndAdvances(p, type, run);
     return p;
 }
 
-emfwriter::Payload smallTextOutPayload(const RunSpec& run, std::uint32_t graphicsMode)
+emfwriter::Payload smallTextOutPayload(const RunFields& run, std::uint32_t graphicsMode)
 {
     emfwriter::Payload p;
     p.i32(run.x).i32(run.y);

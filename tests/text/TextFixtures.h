@@ -20,7 +20,7 @@ constexpr std::uint32_t kExtTextOutA = 83, kExtTextOutW = 84, kPolyTextOutA = 96
                         kSmallTextOut = 108;
 
 // One EMRTEXT: the characters (UTF-16 units, bytes or glyph indexes), advances and options.
-struct RunSpec {
+struct RunFields {
     int x = 0;
     int y = 0;
     std::vector<std::uint16_t> codes;
@@ -35,11 +35,11 @@ std::vector<std::uint16_t> utf16(std::u16string_view text);
 std::vector<std::uint16_t> bytes(const QByteArray& text);
 
 // EMR_EXTTEXTOUTW/A (by type) and EMR_POLYTEXTOUTW/A payloads.
-emfwriter::Payload extTextOutPayload(std::uint32_t type, const RunSpec& run, std::uint32_t graphicsMode = 1);
-emfwriter::Payload polyTextOutPayload(std::uint32_t type, const std::vector<RunSpec>& runs,
+emfwriter::Payload extTextOutPayload(std::uint32_t type, const RunFields& run, std::uint32_t graphicsMode = 1);
+emfwriter::Payload polyTextOutPayload(std::uint32_t type, const std::vector<RunFields>& runs,
                                       std::uint32_t graphicsMode = 1);
 // EMR_SMALLTEXTOUT: 8-bit codes with ETO_SMALL_CHARS, the rectangle absent with ETO_NO_RECT.
-emfwriter::Payload smallTextOutPayload(const RunSpec& run, std::uint32_t graphicsMode = 1);
+emfwriter::Payload smallTextOutPayload(const RunFields& run, std::uint32_t graphicsMode = 1);
 
 // A record built from its type and payload, for the readers.
 class OneRecord {

@@ -16,7 +16,7 @@ constexpr std::uint32_t kNoRect = 0x0100, kSmallChars = 0x0200, kPdy = 0x2000, k
 
 TEST(TextRecords, ExtTextOutWCarriesCharactersAdvancesAndRectangle)
 {
-    RunSpec run{10, 20, utf16(u"Ab€"), {7, 8, 9}, kOpaque, QRect(QPoint(1, 2), QPoint(30, 40))};
+    RunFields run{10, 20, utf16(u"Ab€"), {7, 8, 9}, kOpaque, QRect(QPoint(1, 2), QPoint(30, 40))};
     const OneRecord r(kExtTextOutW, extTextOutPayload(kExtTextOutW, run, 2));
     const auto read = emf::readExtTextOutRecord(r.record());
     ASSERT_TRUE(read);
@@ -31,7 +31,7 @@ TEST(TextRecords, ExtTextOutWCarriesCharactersAdvancesAndRectangle)
 
 TEST(TextRecords, ExtTextOutAKeepsBytesForTheCharset)
 {
-    RunSpec run{0, 0, bytes("\xE1\xE2"), {5, 6}};
+    RunFields run{0, 0, bytes("\xE1\xE2"), {5, 6}};
     const OneRecord r(kExtTextOutA, extTextOutPayload(kExtTextOutA, run));
     const auto read = emf::readExtTextOutRecord(r.record());
     ASSERT_TRUE(read);
@@ -42,7 +42,7 @@ TEST(TextRecords, ExtTextOutAKeepsBytesForTheCharset)
 
 TEST(TextRecords, PdyRunsCarryTwoAdvancesPerCharacter)
 {
-    RunSpec run{0, 0, utf16(u"hi"), {256, 256, 2677, 256}, kPdy};
+    RunFields run{0, 0, utf16(u"hi"), {256, 256, 2677, 256}, kPdy};
     const OneRecord r(kExtTextOutW, extTextOutPayload(kExtTextOutW, run));
     const auto read = emf::readExtTextOutRecord(r.record());
     ASSERT_TRUE(read);
@@ -53,7 +53,7 @@ TEST(TextRecords, PdyRunsCarryTwoAdvancesPerCharacter)
 TEST(TextRecords, NoRectRunsReadWithOrWithoutTheRectangleWritten)
 {
     for (bool omit : {false, true}) {
-        RunSpec run{3, 4, utf16(u"xyz"), {1, 2, 3}, kNoRect};
+        RunFields run{3, 4, utf16(u"xyz"), {1, 2, 3}, kNoRect};
         run.omitRect = omit;
         const OneRecord r(kExtTextOutW, extTextOutPayload(kExtTextOutW, run));
         const auto read = emf::readExtTextOutRecord(r.record());
@@ -66,7 +66,7 @@ TEST(TextRecords, NoRectRunsReadWithOrWithoutTheRectangleWritten)
 
 TEST(TextRecords, BrokenOffsetsAreRefusedOrLoseOnlyTheAdvances)
 {
-    RunSpec run{0, 0, utf16(u"abc"), {1, 2, 3}};
+    RunFields run{0, 0, utf16(u"abc"), {1, 2, 3}};
     emfwriter::Payload p = extTextOutPayload(kExtTextOutW, run);
     QByteArray data = p.data();
 
@@ -97,7 +97,7 @@ TEST(TextRecords, SmallTextOutInItsFourLayouts)
         bool rectangle;
     };
     for (const Case c : {Case{0, true}, Case{kSmallChars, true}, Case{kNoRect, false}, Case{kSmallChars | kNoRect, false}}) {
-        RunSpec run{100, 50, utf16(u"Text8"), {}, c.options, QRect(QPoint(5, 6), QPoint(70, 80))};
+        RunFields run{100, 50, utf16(u"Text8"), {}, c.options, QRect(QPoint(5, 6), QPoint(70, 80))};
         const auto read = emf::readSmallTextOutRecord(OneRecord(kSmallTextOut, smallTextOutPayload(run)).record());
         ASSERT_TRUE(read) << c.options;
         EXPECT_EQ(read->run.reference, (emf::PointL{100, 50})) << c.options;
@@ -110,8 +110,8 @@ TEST(TextRecords, SmallTextOutInItsFourLayouts)
 
 TEST(TextRecords, PolyTextOutReadsEveryRun)
 {
-    const std::vector<RunSpec> runs = {RunSpec{10, 10, utf16(u"one"), {5, 5, 5}},
-                                       RunSpec{10, 40, utf16(u"two!"), {}, kOpaque, QRect(0, 0, 50, 20)}};
+    const std::vector<RunFields> runs = {RunFields{10, 10, utf16(u"one"), {5, 5, 5}},
+                                       RunFields{10, 40, utf16(u"two!"), {}, kOpaque, QRect(0, 0, 50, 20)}};
     const auto read = emf::readPolyTextOutRecord(OneRecord(kPolyTextOutW, polyTextOutPayload(kPolyTextOutW, runs)).record());
     ASSERT_TRUE(read);
     ASSERT_EQ(read->runs.size(), 2u);

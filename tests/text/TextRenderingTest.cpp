@@ -25,14 +25,14 @@ struct Page {
         writer.selectObject(1);
         writer.setBkMode(kTransparent);
     }
-    void text(std::uint32_t type, const RunSpec& run, std::uint32_t graphicsMode = 1)
+    void text(std::uint32_t type, const RunFields& run, std::uint32_t graphicsMode = 1)
     {
         writer.record(type, extTextOutPayload(type, run, graphicsMode));
     }
     void text(const QString& s, int x, int y, std::vector<int> dx = {}, std::uint32_t options = 0,
               QRect rect = QRect(QPoint(0, 0), QPoint(-1, -1)))
     {
-        text(kExtTextOutW, RunSpec{x, y, utf16(s), std::move(dx), options, rect});
+        text(kExtTextOutW, RunFields{x, y, utf16(s), std::move(dx), options, rect});
     }
     QImage image() { return render(writer); }
 };
@@ -190,7 +190,7 @@ TEST(TextRendering, AdvancedModeTextFollowsAMirroringWorldTransform)
 {
     Page page;
     page.writer.setWorldTransform(-1, 0, 0, 1, 600, 0);
-    page.text(kExtTextOutW, RunSpec{100, 100, utf16(u"Mirror"), {20, 20, 20, 20, 20, 20}}, 2);
+    page.text(kExtTextOutW, RunFields{100, 100, utf16(u"Mirror"), {20, 20, 20, 20, 20, 20}}, 2);
     const QRect ink = inkBounds(page.image());
     EXPECT_LE(ink.right(), 500 + 1) << "the run goes leftwards from x = 500";
     EXPECT_GE(ink.left(), 500 - 125);
@@ -200,7 +200,7 @@ TEST(TextRendering, GlyphIndexesOfAFaceNotInstalledAreReadAsCharacters)
 {
     // "Hi" in the standard glyph order: H is glyph 43, i is glyph 76.
     Page indexes;
-    indexes.text(kExtTextOutW, RunSpec{100, 100, {43, 76}, {30, 15}, kGlyphIndex});
+    indexes.text(kExtTextOutW, RunFields{100, 100, {43, 76}, {30, 15}, kGlyphIndex});
     Page characters;
     characters.text(QStringLiteral("Hi"), 100, 100, {30, 15});
     EXPECT_TRUE(sameInk(indexes.image(), characters.image()));
@@ -209,7 +209,7 @@ TEST(TextRendering, GlyphIndexesOfAFaceNotInstalledAreReadAsCharacters)
 TEST(TextRendering, EightBitTextIsDecodedByTheFontsCharset)
 {
     Page greekBytes(QStringLiteral("Arial"), -40, 0, 161);
-    greekBytes.text(kExtTextOutA, RunSpec{100, 100, bytes("\xC1\xEB\xF6\xDC"), {25, 20, 25, 20}});
+    greekBytes.text(kExtTextOutA, RunFields{100, 100, bytes("\xC1\xEB\xF6\xDC"), {25, 20, 25, 20}});
     Page unicode(QStringLiteral("Arial"), -40, 0, 161);
     unicode.text(QStringLiteral("Αλφά"), 100, 100, {25, 20, 25, 20});
     EXPECT_TRUE(sameInk(greekBytes.image(), unicode.image()));
@@ -267,8 +267,8 @@ TEST(TextRendering, TextInsideAPathBecomesItsOutline)
 TEST(TextRendering, PolyAndSmallTextOutDrawLikeExtTextOut)
 {
     Page poly;
-    poly.writer.record(kPolyTextOutW, polyTextOutPayload(kPolyTextOutW, {RunSpec{100, 100, utf16(u"first"), {20, 20, 20, 20, 20}},
-                                                                            RunSpec{100, 200, utf16(u"second"), {}}}));
+    poly.writer.record(kPolyTextOutW, polyTextOutPayload(kPolyTextOutW, {RunFields{100, 100, utf16(u"first"), {20, 20, 20, 20, 20}},
+                                                                            RunFields{100, 200, utf16(u"second"), {}}}));
     Page single;
     single.text(QStringLiteral("first"), 100, 100, {20, 20, 20, 20, 20});
     single.text(QStringLiteral("second"), 100, 200);
@@ -276,7 +276,7 @@ TEST(TextRendering, PolyAndSmallTextOutDrawLikeExtTextOut)
 
     for (std::uint32_t options : {std::uint32_t(0), kSmallChars}) {
         Page small;
-        small.writer.record(kSmallTextOut, smallTextOutPayload(RunSpec{100, 100, utf16(u"small"), {}, options}));
+        small.writer.record(kSmallTextOut, smallTextOutPayload(RunFields{100, 100, utf16(u"small"), {}, options}));
         Page ext;
         ext.text(QStringLiteral("small"), 100, 100);
         EXPECT_TRUE(sameInk(small.image(), ext.image())) << options;
