@@ -2,6 +2,7 @@
 // that stands in for the one the page named.
 
 #include "metafile/TextRecords.h"
+#include "playback/Drawing.h"
 #include "playback/FaceCache.h"
 #include "playback/FontResolver.h"
 #include "playback/GlyphMapping.h"
@@ -156,11 +157,8 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
         dc.currentPosition = layout.nextPosition;
 
     if (outline) {
-        // Paths are kept in reference device units.
-        bool invertible = false;
-        const QTransform toDevice = p.deviceToOutput().inverted(&invertible);
-        if (invertible)
-            dc.path.device.addPath(toDevice.map(runOutline(frame, layout, glyphs)));
+        // Paths are kept in output pixels, where the run is laid out.
+        addFigures(dc.path, runOutline(frame, layout, glyphs));
         return;
     }
     p.beginDrawing(QTransform());
