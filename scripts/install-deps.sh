@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  # the metafile player chooses faces through fontconfig
+  libfontconfig-dev
   # fonts the metafile player substitutes for the usual Windows faces
   fontconfig fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk

@@ -1,7 +1,8 @@
 #pragma once
 
-// Text records: EMR_EXTTEXTOUTW and EMR_EXTTEXTOUTA carry an EMRTEXT whose characters and
-// advances lie elsewhere in the record, at offsets from its start.
+// Text records. EMR_EXTTEXTOUTW/A and EMR_POLYTEXTOUTW/A carry EMRTEXT structures whose
+// characters and advances lie elsewhere in the record, at offsets from its start;
+// EMR_SMALLTEXTOUT carries its characters inline and no advances.
 
 #include "metafile/Geometry.h"
 
@@ -48,5 +49,20 @@ struct ExtTextOutRecord {
     TextRun run;
 };
 std::optional<ExtTextOutRecord> readExtTextOutRecord(const Record& record); // EMR_EXTTEXTOUTW and A
+
+// EMR_SMALLTEXTOUT, read into the same form: its characters are UTF-16, or their low bytes
+// with ETO_SMALL_CHARS (already Unicode, never decoded through a code page); it records no
+// advances, and its rectangle is absent with ETO_NO_RECT.
+std::optional<ExtTextOutRecord> readSmallTextOutRecord(const Record& record);
+
+// EMR_POLYTEXTOUTW and A: several runs under one header.
+struct PolyTextOutRecord {
+    RectL bounds;
+    std::uint32_t graphicsMode = 1;
+    float xScale = 0;
+    float yScale = 0;
+    std::vector<TextRun> runs;
+};
+std::optional<PolyTextOutRecord> readPolyTextOutRecord(const Record& record);
 
 } // namespace emf

@@ -9,6 +9,8 @@ namespace {
 
 Qt::BrushStyle hatchPattern(std::uint32_t hatch)
 {
+    // Qt's patterns are 8 x 8 device pixels like GDI's, with the same orientation: the forward
+    // diagonal runs down from left to right, the backward one up.
     switch (hatch) {
     case brush::kHorizontal: return Qt::HorPattern;
     case brush::kVertical: return Qt::VerPattern;
@@ -37,6 +39,11 @@ std::optional<QImage> monochromePattern(const RecordPlayer& player, const LogBru
 
 } // namespace
 
+QBrush hatchBrush(const RecordPlayer& player, std::uint32_t hatch, ColorRef color)
+{
+    return QBrush(player.color(color), hatchPattern(hatch));
+}
+
 QBrush toQBrush(const RecordPlayer& player, const BrushObject& brush)
 {
     const LogBrush& log = brush.log;
@@ -44,7 +51,7 @@ QBrush toQBrush(const RecordPlayer& player, const BrushObject& brush)
     case brush::kNull:
         return QBrush(Qt::NoBrush);
     case brush::kHatched:
-        return QBrush(player.color(log.color), hatchPattern(log.hatch));
+        return hatchBrush(player, log.hatch, log.color);
     case brush::kPattern:
     case brush::kDibPattern:
     case brush::kDibPatternPt:

@@ -3,34 +3,50 @@
 #include "metafile/RegionRecords.h"
 
 #include <QPainterPath>
-#include <QRectF>
+#include <QRect>
+#include <QRegion>
+#include <QTransform>
 
 #include <optional>
 
 namespace emf {
 
-// A clipping area in output coordinates: everything, or a shape. GDI keeps clip regions in
-// device pixels; we keep them as paths so that they stay exact when the page is scaled.
+// A clipping area in output pixels: everything, or a set of whole pixels. GDI keeps clip
+// regions as pixel sets of the device it plays on, so a region here is exact: combining,
+// subtracting and offsetting never blur or drift, and the painter clips rectangle lists fast.
 class ClipArea {
 public:
     static ClipArea everything() { return ClipArea(); }
-    static ClipArea shape(QPainterPath path) { return ClipArea(std::move(path)); }
-    static ClipArea rect(const QRectF& rect);
+    static ClipArea pixels(QRegion region) { return ClipArea(std::move(region)); }
 
-    bool isEverything() const { return !path_.has_value(); }
-    const QPainterPath& path() const { return *path_; }
+    bool isEverything() const { return !region_.has_value(); }
+    const QRegion& region() const { return *region_; }
 
-    // Combines with a shape the way ExtSelectClipRgn's modes do; surface bounds the
+    // Combines with a region the way ExtSelectClipRgn's modes do; surface bounds the
     // complement that RGN_DIFF and RGN_XOR need when this area is everything.
-    void combine(const QPainterPath& other, RegionMode mode, const QRectF& surface);
+    void combine(const QRegion& other, RegionMode mode, const QRect& surface);
     void intersect(const ClipArea& other);
-    void translate(const QPointF& offset);
+    void translate(const QPoint& offset);
+
+    friend bool operator==(const ClipArea&, const ClipArea&) = default;
 
 private:
     ClipArea() = default;
-    explicit ClipArea(QPainterPath path) : path_(std::move(path)) {}
+    explicit ClipArea(QRegion region) : region_(std::move(region)) {}
 
-    std::optional<QPainterPath> path_;
+    std::optional<QRegion> region_;
 };
+
+// The pixels inside a shape in output coordinates, under its fill rule. Parts far off the
+// surface are left out.
+QRegion regionFromPath(const QPainterPath& output, const QRectF& surface);
+
+// The pixels of a rectangle given by two corners in output coordinates: each corner is rounded
+// to the nearest pixel boundary, the right and bottom edges lie outside.
+QRegion regionFromRect(const QPointF& corner1, const QPointF& corner2);
+
+// A region as the format stores it (rectangles in reference device pixels) in output pixels,
+// through a transform that keeps the axes (the frame transform).
+QRegion regionFromData(const RegionData& region, const QTransform& deviceToOutput);
 
 } // namespace emf

@@ -1,30 +1,38 @@
-// Clipping records. Clip regions are combined in output coordinates.
+// Clipping records. Clip regions are sets of output pixels, combined the way GDI combines
+// regions on its device.
 
 #include "metafile/RegionRecords.h"
 #include "metafile/StateRecords.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
 
+#include <cmath>
+
 namespace emf::clipping {
 
 namespace {
 
-// A logical rectangle in output coordinates; under rotation it is the turned rectangle.
-QPainterPath outputRect(const RecordPlayer& p, const RectL& r)
+// A logical rectangle on the device, its right and bottom edges left out; under a turning
+// world transform it is the turned rectangle.
+QRegion outputRect(const RecordPlayer& p, const RectL& r)
 {
+    const QTransform& t = p.logicalToOutput();
+    if (t.type() <= QTransform::TxScale)
+        return regionFromRect(t.map(QPointF(r.left, r.top)), t.map(QPointF(r.right, r.bottom)));
     QPainterPath path;
     path.addRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized());
-    return p.logicalToOutput().map(path);
+    return regionFromPath(t.map(path), p.surface());
 }
 
-// A region in reference device units, in output coordinates.
-QPainterPath outputRegion(const RecordPlayer& p, const RegionData& region)
+void combine(RecordPlayer& p, const QRegion& region, RegionMode mode)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const RectL& r : region.rects)
-        path.addRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized());
-    return p.deviceToOutput().map(path);
+    p.dc().clip.combine(region, mode, p.surfacePixels());
+    p.clipChanged();
+}
+
+int wholePixels(double v)
+{
+    return std::isfinite(v) ? int(std::clamp(std::round(v), -1e8, 1e8)) : 0;
 }
 
 } // namespace
@@ -34,8 +42,7 @@ bool intersectClipRect(RecordPlayer& p, const Record& r)
     const auto rect = readRectRecord(r);
     if (!rect)
         return false;
-    p.dc().clip.combine(outputRect(p, *rect), RegionMode::And, p.surface());
-    p.clipChanged();
+    combine(p, outputRect(p, *rect), RegionMode::And);
     return true;
 }
 
@@ -44,8 +51,7 @@ bool excludeClipRect(RecordPlayer& p, const Record& r)
     const auto rect = readRectRecord(r);
     if (!rect)
         return false;
-    p.dc().clip.combine(outputRect(p, *rect), RegionMode::Diff, p.surface());
-    p.clipChanged();
+    combine(p, outputRect(p, *rect), RegionMode::Diff);
     return true;
 }
 
@@ -54,10 +60,10 @@ bool offsetClipRgn(RecordPlayer& p, const Record& r)
     const auto offset = readPointRecord(r);
     if (!offset)
         return false;
-    // The offset is in logical units: its length in output units follows the mapping.
+    // The offset is in logical units: its length on the device follows the mapping, once.
     const QTransform& t = p.logicalToOutput();
     const QPointF moved = t.map(QPointF(offset->x, offset->y)) - t.map(QPointF(0, 0));
-    p.dc().clip.translate(moved);
+    p.dc().clip.translate(QPoint(wholePixels(moved.x()), wholePixels(moved.y())));
     p.clipChanged();
     return true;
 }
@@ -75,8 +81,8 @@ bool extSelectClipRgn(RecordPlayer& p, const Record& r)
         }
         return true;
     }
-    p.dc().clip.combine(outputRegion(p, *select->region), select->mode, p.surface());
-    p.clipChanged();
+    // The region is in the reference device's pixels.
+    combine(p, regionFromData(*select->region, p.deviceToOutput()), select->mode);
     return true;
 }
 

@@ -25,12 +25,14 @@ constexpr std::uint32_t kBlackOnWhite = 1;
 } // namespace mode
 
 // The path being recorded between EMR_BEGINPATH and EMR_ENDPATH, and the finished path until
-// a record uses it. Points are kept in reference device units, as GDI keeps them, so a path
-// built under one transform and filled under another lands where it was recorded.
+// a record uses it. Points are kept in output pixels, where GDI keeps them (on its device), so
+// a path built under one transform and filled under another lands where it was recorded.
 struct PathState {
-    bool recording = false; // between BeginPath and EndPath
-    bool closed = false;    // EndPath seen: ready to fill, stroke or clip
-    QPainterPath device;
+    bool recording = false;  // between BeginPath and EndPath
+    bool closed = false;     // EndPath seen: ready to fill, stroke or clip
+    bool figureOpen = false; // the last figure ends at the current position and goes on from it
+    bool full = false;       // the size cap was reached: later figures are left out
+    QPainterPath output;
 };
 
 // The state of the playback device context: everything SaveDC saves and RestoreDC brings back.

@@ -105,6 +105,9 @@ constexpr Entry kHandlers[] = {
 
     {T::ExtTextOutW, text::extTextOut},
     {T::ExtTextOutA, text::extTextOut},
+    {T::PolyTextOutW, text::polyTextOut},
+    {T::PolyTextOutA, text::polyTextOut},
+    {T::SmallTextOut, text::smallTextOut},
 
     {T::Comment, comments::comment},
 

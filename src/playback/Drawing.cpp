@@ -1,168 +1,332 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
-#include "playback/OutputBounds.h"
+#include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace emf {
 
 namespace {
+
+// A recorded path holds at most this many elements; later figures are left out. Far beyond
+// any real drawing, and it keeps a file that loops over path records from growing without end.
+constexpr int kMaxPathElements = 1 << 20;
 
 Qt::FillRule fillRule(const RecordPlayer& player)
 {
     return player.dc().polyFillMode == mode::kWinding ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
-// The transform for strokes: GDI centres a line on the pixels it covers, so integer device
-// coordinates sit half a reference pixel further right and down than in Qt.
-QTransform strokeTransform(const RecordPlayer& player, const QTransform& toDevice)
+QPointF roundedPoint(const QPointF& p)
 {
-    return toDevice * QTransform::fromTranslate(0.5, 0.5) * player.deviceToOutput();
+    return QPointF(std::round(p.x()), std::round(p.y()));
 }
 
-// A line that reaches far past the surface, cut to it first (see OutputBounds.h).
-QPainterPath boundStroke(const RecordPlayer& player, const QPainterPath& logical, const QTransform& transform,
-                         const QPen& pen)
+// Each drawing goes through a Rop2Painter for the ROP2 mode: one of its own, or one that a
+// filled and stroked figure shares, so that the figure changes every pixel once (its border
+// taking the pen). bounds: where the drawing can land, in output pixels.
+Rop2Painter& ropFor(RecordPlayer& player, std::optional<Rop2Painter>& own, Rop2Painter* shared,
+                    const QRectF& bounds)
 {
-    const double scale = pen.isCosmetic() ? 1.0
-                                          : std::max(std::hypot(transform.m11(), transform.m12()),
-                                                     std::hypot(transform.m21(), transform.m22()));
-    const double reach = std::max(pen.widthF(), 1.0) / 2 * scale * std::max(pen.miterLimit(), 1.0);
-    if (!reachesFarOutside(transform.mapRect(logical.controlPointRect()), player.surface(), reach))
-        return logical;
-    bool invertible = false;
-    const QTransform toLogical = transform.inverted(&invertible);
-    if (!invertible)
-        return logical;
-    return toLogical.map(boundStrokedPath(transform.map(logical), player.surface(), reach));
+    player.beginDrawing(QTransform());
+    return shared ? *shared : own.emplace(player.painter(), player.dc().rop2, bounds);
 }
 
-// Fill and stroke draw with the ROP2 mode on their own, or into a shared one: a shape that is
-// filled and stroked then changes every pixel once, its border taking the pen.
-void fillOutput(RecordPlayer& player, const QPainterPath& unbounded, Rop2Painter* shared = nullptr)
+// How far a stroke reaches beyond its geometry: half its width, or a miter's length.
+QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
 {
-    const bool far = reachesFarOutside(unbounded.controlPointRect(), player.surface());
-    const QPainterPath output = far ? boundFilledPath(unbounded, player.surface()) : unbounded;
+    const double miter = stroke.pen.joinStyle() == Qt::SvgMiterJoin ? std::max(1.0, stroke.pen.miterLimit()) : 1.0;
+    const double reach = stroke.width * miter + 2.0;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+// Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
+// hatch background first when the background mode is opaque.
+template <typename Draw>
+void withBrush(RecordPlayer& player, const QRectF& bounds, Rop2Painter* shared, Draw draw)
+{
     const BrushObject& brushObject = *player.dc().brush;
     QBrush brush = toQBrush(player, brushObject);
     if (brush.style() == Qt::NoBrush)
         return;
-    player.beginDrawing(QTransform());
     std::optional<Rop2Painter> own;
-    Rop2Painter& rop = shared ? *shared : own.emplace(player.painter(), player.dc().rop2, output.controlPointRect());
-    rop.setTransform(QTransform());
+    Rop2Painter& rop = ropFor(player, own, shared, bounds);
     if (rop.drawsNothing())
         return;
     QPainter& painter = rop.painter();
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject)) {
         painter.setBrush(rop.color(player.color(player.dc().backgroundColor)));
-        painter.drawPath(output);
+        draw(painter);
     }
     if (brush.style() == Qt::SolidPattern || brush.style() < Qt::LinearGradientPattern)
         brush.setColor(rop.color(brush.color()));
-    painter.setBrushOrigin(player.deviceToOutput().map(
-        QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
+    if (brush.style() != Qt::SolidPattern)
+        painter.setBrushOrigin(player.deviceToOutput().map(
+            QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y)));
     painter.setBrush(brush);
-    painter.drawPath(output);
+    draw(painter);
 }
 
-// A wide pen reaching far past the surface is filled as its cut outline; Qt strokes the rest.
-void drawLine(QPainter& painter, const QPainterPath& path, const QPen& pen, bool far, const QTransform& toSurface,
-              const QRectF& surface)
+// Runs draw() with the painter set up to stroke with the given pen; the gaps of a styled line
+// are filled with the background colour first when the background mode is opaque.
+template <typename Draw>
+void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& bounds, Rop2Painter* shared, Draw draw)
 {
-    if (far && !pen.isCosmetic() && toSurface.isInvertible()) {
-        strokeFarReaching(painter, path, pen, toSurface, surface);
+    if (!stroke.draws())
         return;
-    }
-    painter.setPen(pen);
-    painter.drawPath(path);
-}
-
-void strokeWith(RecordPlayer& player, const QPainterPath& unbounded, const QTransform& transform,
-                Rop2Painter* shared = nullptr)
-{
-    QPen pen = currentPen(player);
-    if (pen.style() == Qt::NoPen)
-        return;
-    const bool far = reachesFarOutside(transform.mapRect(unbounded.controlPointRect()), player.surface());
-    const QPainterPath path = far ? boundStroke(player, unbounded, transform, pen) : unbounded;
-    player.beginDrawing(transform);
     std::optional<Rop2Painter> own;
-    Rop2Painter& rop = shared ? *shared
-                              : own.emplace(player.painter(), player.dc().rop2, strokeBounds(path, transform, pen));
-    rop.setTransform(transform);
+    Rop2Painter& rop = ropFor(player, own, shared, strokeReach(bounds, stroke));
     if (rop.drawsNothing())
         return;
     QPainter& painter = rop.painter();
     painter.setBrush(Qt::NoBrush);
-    pen.setColor(rop.color(pen.color()));
-    if (pen.style() != Qt::SolidLine && player.dc().backgroundMode == mode::kOpaque) {
-        // An opaque background fills the gaps of a styled line.
+    QPen pen = stroke.pen;
+    if (pen.brush().style() == Qt::SolidPattern)
+        pen.setColor(rop.color(pen.color()));
+    if (stroke.styled && player.dc().backgroundMode == mode::kOpaque) {
         QPen gaps = pen;
         gaps.setStyle(Qt::SolidLine);
-        gaps.setColor(rop.color(player.color(player.dc().backgroundColor)));
-        drawLine(painter, path, gaps, far, transform, player.surface());
+        gaps.setBrush(rop.color(player.color(player.dc().backgroundColor)));
+        painter.setPen(gaps);
+        draw(painter);
     }
-    drawLine(painter, path, pen, far, transform, player.surface());
+    painter.setPen(pen);
+    draw(painter);
+}
+
+void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
+{
+    const QRectF bounds = output.controlPointRect();
+    if (withinRasterLimits(bounds, player.surface())) {
+        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(output); });
+        return;
+    }
+    const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
+    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+}
+
+// Strokes a figure whose outline is already where the line's centre runs.
+void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred,
+                 Rop2Painter* shared = nullptr)
+{
+    if (!stroke.draws())
+        return;
+    const QRectF bounds = centred.controlPointRect();
+    if (withinRasterLimits(bounds, player.surface())) {
+        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { painter.drawPath(centred); });
+        return;
+    }
+    const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
+    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+}
+
+QRectF boundsOf(std::span<const QPointF> points)
+{
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Appends the elements of a figure after its first point to a path.
+void appendTail(QPainterPath& path, const QPainterPath& figure)
+{
+    const int count = figure.elementCount();
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement: path.moveTo(e); break;
+        case QPainterPath::LineToElement: path.lineTo(e); break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                path.cubicTo(e, figure.elementAt(i + 1), figure.elementAt(i + 2));
+                i += 2;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+bool pathHasRoom(PathState& path, const QPainterPath& more)
+{
+    if (!path.full && path.output.elementCount() + more.elementCount() > kMaxPathElements)
+        path.full = true;
+    return !path.full;
 }
 
 } // namespace
 
-bool addToPath(RecordPlayer& player, const QPainterPath& logical)
+QPointF outputVertex(const RecordPlayer& player, const QPointF& logical)
+{
+    return roundedPoint(player.logicalToOutput().map(logical));
+}
+
+QPainterPath snapped(const QPainterPath& output)
+{
+    QPainterPath result = output;
+    for (int i = 0, n = result.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = result.elementAt(i);
+        result.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return result;
+}
+
+QPainterPath outputFigure(const RecordPlayer& player, const QPainterPath& logical)
+{
+    return snapped(player.logicalToOutput().map(logical));
+}
+
+PathState* recordingPath(RecordPlayer& player)
 {
     PathState& path = player.dc().path;
-    if (!path.recording)
-        return false;
-    const QPainterPath device = player.logicalToDevice().map(logical);
-    // Figures join the path's current figure only when they start where it ended; the
-    // connection itself is the caller's business (the "...To" records start with a lineTo).
-    path.device.addPath(device);
-    return true;
+    return path.recording ? &path : nullptr;
+}
+
+void addFigures(PathState& path, const QPainterPath& output)
+{
+    path.figureOpen = false;
+    if (output.isEmpty() || !pathHasRoom(path, output))
+        return;
+    path.output.addPath(output);
+}
+
+void continueFigure(PathState& path, const QPainterPath& output)
+{
+    if (output.isEmpty() || !pathHasRoom(path, output))
+        return;
+    const QPointF start = output.elementAt(0);
+    if (!path.figureOpen || path.output.isEmpty() || path.output.currentPosition() != start)
+        path.output.moveTo(start);
+    appendTail(path.output, output);
+    path.figureOpen = true;
+}
+
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint)
+{
+    drawOutputFigure(player, output, output, paint);
+}
+
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint)
+{
+    QPainterPath shape = interior;
+    shape.setFillRule(fillRule(player));
+    if (paint == Paint::Fill) {
+        fillShape(player, shape);
+        return;
+    }
+    const StrokeStyle stroke = currentStroke(player);
+    const QPainterPath centred = outline.translated(stroke.offset(), stroke.offset());
+    if (paint == Paint::Stroke) {
+        strokeShape(player, stroke, centred);
+        return;
+    }
+    const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
+    std::optional<Rop2Painter> rop;
+    ropFor(player, rop, nullptr, bounds);
+    fillShape(player, shape, &*rop);
+    strokeShape(player, stroke, centred, &*rop);
+}
+
+void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
+{
+    if (vertices.size() < 2)
+        return;
+    const StrokeStyle stroke = currentStroke(player);
+    if (!stroke.draws())
+        return;
+    const QRectF bounds = boundsOf(vertices);
+    if (!withinRasterLimits(bounds, player.surface())) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        strokeShape(player, stroke, figure.translated(stroke.offset(), stroke.offset()));
+        return;
+    }
+    std::vector<QPointF>& centred = player.strokeScratch();
+    centred.resize(vertices.size());
+    const QPointF offset(stroke.offset(), stroke.offset());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        centred[i] = vertices[i] + offset;
+    if (stroke.pen.isCosmetic() && stroke.pen.capStyle() == Qt::SquareCap) {
+        // A one-pixel line covers its first pixel but not its last: a square cap reaches half
+        // a pixel past each end, so the end comes back one step.
+        QPointF& end = centred.back();
+        const QPointF d = end - centred[centred.size() - 2];
+        const double step = std::max(std::abs(d.x()), std::abs(d.y()));
+        if (step >= 1.0)
+            end -= d / step;
+    }
+    withPen(player, stroke, bounds, nullptr,
+            [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
+}
+
+void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
+{
+    if (vertices.size() < 2)
+        return;
+    const QRectF bounds = boundsOf(vertices);
+    if (!withinRasterLimits(bounds, player.surface())) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        figure.closeSubpath();
+        drawOutputFigure(player, figure, Paint::FillAndStroke);
+        return;
+    }
+    const StrokeStyle stroke = currentStroke(player);
+    const Qt::FillRule rule = fillRule(player);
+    std::optional<Rop2Painter> rop;
+    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
+    withBrush(player, bounds, &*rop,
+              [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
+    if (!stroke.draws())
+        return;
+    std::vector<QPointF>& centred = player.strokeScratch();
+    centred.resize(vertices.size());
+    const QPointF offset(stroke.offset(), stroke.offset());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        centred[i] = vertices[i] + offset;
+    withPen(player, stroke, bounds, &*rop,
+            [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
 {
-    if (addToPath(player, logical))
-        return;
-    const QTransform stroke = strokeTransform(player, player.logicalToDevice());
-    if (paint == Paint::Stroke) {
-        strokeWith(player, logical, stroke);
-        return;
-    }
-    QPainterPath output = player.logicalToOutput().map(logical);
-    output.setFillRule(fillRule(player));
-    if (paint == Paint::Fill) {
-        fillOutput(player, output);
-        return;
-    }
-    player.beginDrawing(QTransform());
-    const QRectF bounds = strokeBounds(logical, stroke, currentPen(player)) | output.controlPointRect();
-    Rop2Painter rop(player.painter(), player.dc().rop2, bounds);
-    fillOutput(player, output, &rop);
-    strokeWith(player, logical, stroke, &rop);
+    const QPainterPath output = outputFigure(player, logical);
+    if (PathState* path = recordingPath(player))
+        addFigures(*path, output);
+    else
+        drawOutputFigure(player, output, paint);
+}
+
+bool addToPath(RecordPlayer& player, const QPainterPath& logical)
+{
+    PathState* path = recordingPath(player);
+    if (!path)
+        return false;
+    addFigures(*path, outputFigure(player, logical));
+    return true;
 }
 
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
-    fillOutput(player, output);
+    fillShape(player, output);
 }
 
-void strokeDevicePath(RecordPlayer& player, const QPainterPath& device)
+void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
-    // The pen's width is in logical units: stroke in logical space when the mapping allows.
-    bool invertible = false;
-    const QTransform toLogical = player.logicalToDevice().inverted(&invertible);
-    if (invertible)
-        strokeWith(player, toLogical.map(device), strokeTransform(player, player.logicalToDevice()));
-    else
-        strokeWith(player, device, strokeTransform(player, QTransform()));
+    const StrokeStyle stroke = currentStroke(player);
+    strokeShape(player, stroke, output.translated(stroke.offset(), stroke.offset()));
 }
 
 } // namespace emf

@@ -1,27 +1,57 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QPointF>
+
+#include <span>
 
 namespace emf {
 
 class RecordPlayer;
+struct PathState;
 
 // What a figure gets: its outline stroked with the pen, its interior filled with the brush.
 enum class Paint { Stroke = 1, Fill = 2, FillAndStroke = 3 };
 
-// Draws a figure given in logical units with the selected pen and brush, the fill mode, the
-// background mode and the ROP2 mode, inside the clip. While a path is being recorded the
-// figure is added to the path instead and nothing is drawn.
-void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint);
+// The one road for vector output. GDI rounds every point of a figure to a whole pixel of the
+// device it plays on; the figure's interior is filled between those pixel corners and its
+// outline runs through the vertices' pixels (see StrokeStyle::offset). Figures here are
+// in output pixels with their vertices rounded the same way ("output vertices"); fills and
+// strokes use the selected brush and pen, the fill mode, the background mode, the ROP2 mode
+// and the clip.
 
+// A logical point as an output vertex, and every point of a logical figure likewise.
+QPointF outputVertex(const RecordPlayer& player, const QPointF& logical);
+QPainterPath outputFigure(const RecordPlayer& player, const QPainterPath& logical);
+// Rounds the points of a figure that is already in output pixels.
+QPainterPath snapped(const QPainterPath& output);
+
+// The path being recorded between BeginPath and EndPath, or nullptr. While there is one,
+// drawing records add their figures to it and draw nothing.
+PathState* recordingPath(RecordPlayer& player);
+// Adds figures to the path being recorded as figures of their own.
+void addFigures(PathState& path, const QPainterPath& output);
+// Adds the lines of a "...To" record, which start at the current position: they continue the
+// path's last figure when it ends there, or start a new one.
+void continueFigure(PathState& path, const QPainterPath& output);
+
+// Fills and strokes a figure in output vertices; the outline may be a figure of its own
+// (PS_INSIDEFRAME shapes draw their line inside the box they fill).
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint);
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint);
+// Straight lines without building a path: an open polyline, or a polygon filled and outlined.
+void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices);
+void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices);
+
+// A figure given in logical units: added to the path being recorded, or drawn.
+void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint);
 // Adds a figure in logical units to the path being recorded; false when none is.
 bool addToPath(RecordPlayer& player, const QPainterPath& logical);
 
-// Fills a figure given in output coordinates with the selected brush (for regions and paths
-// that are already in device space).
+// Fills a shape in output coordinates with the selected brush, as it is (for regions and
+// finished paths).
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output);
-
-// Strokes a path kept in reference device units with the selected pen.
-void strokeDevicePath(RecordPlayer& player, const QPainterPath& device);
+// Strokes a figure in output vertices with the selected pen.
+void strokeOutputPath(RecordPlayer& player, const QPainterPath& output);
 
 } // namespace emf

@@ -66,6 +66,9 @@ GdiObject object(std::uint32_t index)
     static const FontRef varFont = makeFont(u"MS Sans Serif", 12, 400, 0x22);
     static const FontRef guiFont = makeFont(u"MS Shell Dlg", -11, 400, 0x22);
     static const PaletteRef defaultPalette = makeDefaultPalette();
+    // No record sets the DC pen and brush colours: they keep their defaults.
+    static const PenRef dcPen = makePen(pen::kSolid, rgb(0, 0, 0));
+    static const BrushRef dcBrush = makeBrush(brush::kSolid, rgb(255, 255, 255));
 
     switch (index) {
     case kWhiteBrush: return whiteBrush;
@@ -85,6 +88,8 @@ GdiObject object(std::uint32_t index)
     case kDeviceDefaultFont: return systemFont;
     case kDefaultGuiFont: return guiFont;
     case kDefaultPalette: return defaultPalette;
+    case kDcPen: return dcPen;
+    case kDcBrush: return dcBrush;
     default: return std::monostate{};
     }
 }

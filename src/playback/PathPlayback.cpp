@@ -1,29 +1,41 @@
 // Path records: a path is recorded between BeginPath and EndPath by the drawing records, then
-// filled, stroked or made the clip region.
+// filled, stroked or made the clip region. A finished path is consumed by the record that
+// uses it; after that there is no path until the next BeginPath.
 
 #include "metafile/StateRecords.h"
+#include "playback/ClipArea.h"
 #include "playback/Drawing.h"
+#include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+
+#include <QPainterPathStroker>
 
 namespace emf::paths {
 
 namespace {
 
-// A finished path is consumed by the record that uses it.
+// The finished path, taken out of the context; nothing while one is still being recorded.
 std::optional<QPainterPath> takeClosedPath(RecordPlayer& p)
 {
     PathState& path = p.dc().path;
     if (path.recording || !path.closed)
         return std::nullopt;
-    QPainterPath device = std::move(path.device);
+    QPainterPath output = std::move(path.output);
     path = PathState{};
-    return device;
+    return output;
 }
 
 Qt::FillRule fillRule(const RecordPlayer& p)
 {
     return p.dc().polyFillMode == mode::kWinding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+// The finished path, when there is one and no record has used it yet.
+QPainterPath* closedPath(RecordPlayer& p)
+{
+    PathState& path = p.dc().path;
+    return !path.recording && path.closed ? &path.output : nullptr;
 }
 
 } // namespace
@@ -49,8 +61,10 @@ bool endPath(RecordPlayer& p, const Record&)
 bool closeFigure(RecordPlayer& p, const Record&)
 {
     PathState& path = p.dc().path;
-    if (path.recording)
-        path.device.closeSubpath();
+    if (path.recording && !path.output.isEmpty()) {
+        path.output.closeSubpath();
+        path.figureOpen = false;
+    }
     return true;
 }
 
@@ -62,56 +76,53 @@ bool abortPath(RecordPlayer& p, const Record&)
 
 bool fillPath(RecordPlayer& p, const Record&)
 {
-    auto device = takeClosedPath(p);
-    if (!device)
-        return true;
-    device->setFillRule(fillRule(p));
-    fillOutputPath(p, p.deviceToOutput().map(*device));
+    // Open figures are closed by the fill.
+    if (auto output = takeClosedPath(p)) {
+        output->setFillRule(fillRule(p));
+        fillOutputPath(p, *output);
+    }
     return true;
 }
 
 bool strokePath(RecordPlayer& p, const Record&)
 {
-    if (auto device = takeClosedPath(p))
-        strokeDevicePath(p, *device);
+    if (auto output = takeClosedPath(p))
+        strokeOutputPath(p, *output);
     return true;
 }
 
 bool strokeAndFillPath(RecordPlayer& p, const Record&)
 {
-    auto device = takeClosedPath(p);
-    if (!device)
-        return true;
-    device->setFillRule(fillRule(p));
-    fillOutputPath(p, p.deviceToOutput().map(*device));
-    strokeDevicePath(p, *device);
+    // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
+    if (auto output = takeClosedPath(p))
+        drawOutputFigure(p, *output, Paint::FillAndStroke);
     return true;
 }
 
 bool flattenPath(RecordPlayer& p, const Record&)
 {
-    PathState& path = p.dc().path;
-    if (!path.recording && path.closed) {
+    if (QPainterPath* path = closedPath(p)) {
         QPainterPath flat;
-        for (const QPolygonF& polygon : path.device.toSubpathPolygons())
+        for (const QPolygonF& polygon : path->toSubpathPolygons())
             flat.addPolygon(polygon);
-        path.device = flat;
+        *path = flat;
     }
     return true;
 }
 
 bool widenPath(RecordPlayer& p, const Record&)
 {
-    PathState& path = p.dc().path;
-    if (path.recording || !path.closed)
+    QPainterPath* path = closedPath(p);
+    if (!path)
         return true;
-    // The outline the current pen would draw, as a path of its own, in device units.
-    QPainterPathStroker stroker;
-    const LogPen& pen = *p.dc().pen;
-    const double scale = std::sqrt(std::abs(p.logicalToDevice().determinant()));
-    stroker.setWidth(std::max(1.0, std::abs(double(pen.width)) * scale));
-    stroker.setMiterLimit(p.dc().miterLimit);
-    path.device = stroker.createStroke(path.device);
+    // The area the current pen would paint, as a path of its own: outlines that a fill covers
+    // the way the stroke would, whatever the fill mode. Only a pen wider than a pixel widens.
+    const StrokeStyle stroke = currentStroke(p);
+    if (!stroke.draws() || stroke.pen.isCosmetic())
+        return true;
+    QPainterPathStroker stroker(stroke.pen);
+    stroker.setWidth(stroke.width);
+    *path = stroker.createStroke(path->translated(stroke.offset(), stroke.offset())).simplified();
     return true;
 }
 
@@ -120,13 +131,13 @@ bool selectClipPath(RecordPlayer& p, const Record& r)
     const auto mode = readU32Record(r);
     if (!mode)
         return false;
-    auto device = takeClosedPath(p);
-    if (!device)
-        return true;
     if (*mode < 1 || *mode > 5)
         return false;
-    device->setFillRule(fillRule(p));
-    p.dc().clip.combine(p.deviceToOutput().map(*device), static_cast<RegionMode>(*mode), p.surface());
+    auto output = takeClosedPath(p);
+    if (!output)
+        return true;
+    output->setFillRule(fillRule(p));
+    p.dc().clip.combine(regionFromPath(*output, p.surface()), static_cast<RegionMode>(*mode), p.surfacePixels());
     p.clipChanged();
     return true;
 }

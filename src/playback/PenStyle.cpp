@@ -1,22 +1,19 @@
 #include "playback/PenStyle.h"
 
+#include "playback/BrushStyle.h"
 #include "playback/RecordPlayer.h"
 
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace emf {
 
 namespace {
 
-bool isGeometric(const LogPen& pen)
-{
-    if (pen.extended)
-        return (pen.style & pen::kTypeMask) == pen::kGeometric;
-    // CreatePen: a pen wider than one unit is geometric, with round ends and joins.
-    return pen.width > 1;
-}
+// Wider than any surface: a pen this wide covers everything it touches anyway.
+constexpr double kMaxPenWidth = 1 << 16;
 
 Qt::PenCapStyle capStyle(std::uint32_t style)
 {
@@ -31,74 +28,123 @@ Qt::PenJoinStyle joinStyle(std::uint32_t style)
 {
     switch (style & pen::kJoinMask) {
     case pen::kJoinBevel: return Qt::BevelJoin;
-    case pen::kJoinMiter: return Qt::MiterJoin;
+    // GDI bevels a join whose miter would pass the limit; Qt's plain miter join clips it.
+    case pen::kJoinMiter: return Qt::SvgMiterJoin;
     default: return Qt::RoundJoin;
     }
 }
 
-// GDI's dash patterns: for cosmetic pens in pixels, for geometric pens in pen widths.
-QList<qreal> dashPattern(std::uint32_t style, bool geometric)
+// GDI's dash patterns: for one-pixel pens in pixels, for wide pens in pen widths.
+QList<qreal> dashPattern(std::uint32_t style, bool wide)
 {
-    switch (style & pen::kStyleMask) {
-    case pen::kDash: return geometric ? QList<qreal>{3, 1} : QList<qreal>{18, 6};
-    case pen::kDot: return geometric ? QList<qreal>{1, 1} : QList<qreal>{3, 3};
-    case pen::kDashDot: return geometric ? QList<qreal>{3, 1, 1, 1} : QList<qreal>{9, 6, 3, 6};
-    case pen::kDashDotDot: return geometric ? QList<qreal>{3, 1, 1, 1, 1, 1} : QList<qreal>{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case pen::kDash: return wide ? QList<qreal>{3, 1} : QList<qreal>{18, 6};
+    case pen::kDot: return wide ? QList<qreal>{1, 1} : QList<qreal>{3, 3};
+    case pen::kDashDot: return wide ? QList<qreal>{3, 1, 1, 1} : QList<qreal>{9, 6, 3, 6};
+    case pen::kDashDotDot: return wide ? QList<qreal>{3, 1, 1, 1, 1, 1} : QList<qreal>{9, 3, 3, 3, 3, 3};
     case pen::kAlternate: return {1, 1};
     default: return {};
     }
 }
 
+// PS_USERSTYLE: dash and gap lengths in logical units for geometric pens, pixels for cosmetic
+// ones; Qt counts them in pen widths. An odd list runs twice, dashes and gaps swapping.
+QList<qreal> userPattern(const LogPen& log, double unitLength)
+{
+    QList<qreal> pattern;
+    pattern.reserve(qsizetype(log.styleEntries.size()) * 2);
+    double total = 0;
+    for (std::uint32_t entry : log.styleEntries) {
+        const double length = std::min(double(entry) * unitLength, kMaxPenWidth);
+        pattern.append(std::max(length, 0.01));
+        total += length;
+    }
+    if (total <= 0)
+        return {};
+    if (pattern.size() % 2)
+        pattern.append(QList<qreal>(pattern));
+    return pattern;
+}
+
+double penScale(const RecordPlayer& player)
+{
+    const QTransform& t = player.logicalToOutput();
+    const double scale = std::hypot(t.m11(), t.m12());
+    return std::isfinite(scale) ? scale : 0.0;
+}
+
 } // namespace
+
+StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
+{
+    StrokeStyle stroke;
+    const std::uint32_t style = log.style & pen::kStyleMask;
+    if (style == pen::kNull)
+        return stroke;
+    const bool geometricType = (log.style & pen::kTypeMask) == pen::kGeometric;
+    if (log.extended && geometricType && log.brushStyle == brush::kNull)
+        return stroke;
+
+    // Width on the device: cosmetic pens are one pixel; geometric ones round to whole pixels.
+    const bool cosmetic = log.extended ? !geometricType : log.width <= 0 && !geometricType;
+    double width = 1.0;
+    if (!cosmetic) {
+        const double logical = std::abs(double(log.width));
+        width = std::clamp(std::round(logical * penScale(player)), 1.0, kMaxPenWidth);
+    }
+    stroke.width = width;
+    stroke.insideFrame = style == pen::kInsideFrame && !cosmetic;
+
+    QPen& pen = stroke.pen;
+    pen.setStyle(Qt::SolidLine);
+    pen.setColor(player.color(log.color));
+    if (log.extended && geometricType && log.brushStyle == brush::kHatched)
+        pen.setBrush(hatchBrush(player, log.hatch, log.color));
+    if (width <= 1.0) {
+        // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines.
+        pen.setCosmetic(true);
+        pen.setWidthF(1.0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setWidthF(width);
+        pen.setCapStyle(capStyle(log.style));
+        pen.setJoinStyle(joinStyle(log.style));
+        pen.setMiterLimit(std::max(1.0f, player.dc().miterLimit));
+    }
+
+    // Styles: CreatePen's only while one pixel wide; ExtCreatePen's at any width.
+    if (!log.extended && !geometricType && width > 1.0)
+        return stroke;
+    QList<qreal> pattern;
+    if (style == pen::kUserStyle) {
+        // One logical unit in pen widths, or one pixel for a cosmetic pen.
+        const double logicalWidth = std::abs(double(log.width));
+        const double unit = cosmetic ? 1.0 : (logicalWidth > 0 ? 1.0 / logicalWidth : penScale(player) / width);
+        pattern = userPattern(log, unit);
+    } else {
+        pattern = dashPattern(style, width > 1.0);
+    }
+    if (!pattern.isEmpty()) {
+        pen.setDashPattern(pattern);
+        stroke.styled = true;
+        // A one-pixel dash covers whole pixels from the line's first one: the cosmetic
+        // stroker's square cap starts the line there (a flat one half a pixel in) and leaves
+        // the dashes alone.
+        if (pen.isCosmetic())
+            pen.setCapStyle(Qt::SquareCap);
+    }
+    return stroke;
+}
+
+StrokeStyle currentStroke(const RecordPlayer& player)
+{
+    return strokeStyle(player, *player.dc().pen);
+}
 
 bool penIsNull(const RecordPlayer& player)
 {
     return (player.dc().pen->style & pen::kStyleMask) == pen::kNull;
-}
-
-QPen currentPen(const RecordPlayer& player)
-{
-    const LogPen& log = *player.dc().pen;
-    if ((log.style & pen::kStyleMask) == pen::kNull)
-        return QPen(Qt::NoPen);
-    const bool geometric = isGeometric(log);
-    QPen pen(player.color(log.color));
-    const double scale = player.logicalToOutputScale();
-    double width = geometric ? std::abs(double(log.width)) : 0.0;
-    // GDI never draws a line thinner than a pixel of the device it plays on.
-    const bool cosmetic = !geometric || width * scale < 1.0;
-    if (cosmetic) {
-        pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-    } else {
-        pen.setWidthF(width);
-    }
-    if (geometric || log.extended) {
-        pen.setCapStyle(geometric ? capStyle(log.style) : Qt::FlatCap);
-        pen.setJoinStyle(geometric ? joinStyle(log.style) : Qt::MiterJoin);
-    } else {
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-    }
-    pen.setMiterLimit(player.dc().miterLimit);
-
-    const std::uint32_t style = log.style & pen::kStyleMask;
-    // CreatePen draws its dashed styles only at one pixel; wider pens come out solid.
-    const bool styled = log.extended || !geometric;
-    if (styled && style == pen::kUserStyle && !log.styleEntries.empty()) {
-        QList<qreal> pattern;
-        const double unit = cosmetic ? 1.0 : std::max(width, 1e-6);
-        for (std::uint32_t entry : log.styleEntries)
-            pattern.append(std::max(double(entry) / unit, 0.01));
-        if (pattern.size() % 2)
-            pattern.append(pattern); // an odd list repeats with dashes and gaps swapped
-        pen.setDashPattern(pattern);
-    } else if (styled) {
-        const QList<qreal> pattern = dashPattern(style, geometric && !cosmetic);
-        if (!pattern.isEmpty())
-            pen.setDashPattern(pattern);
-    }
-    return pen;
 }
 
 } // namespace emf

@@ -101,6 +101,8 @@ bool setMetaRgn(RecordPlayer&, const Record&);
 
 namespace text {
 bool extTextOut(RecordPlayer&, const Record&); // EXTTEXTOUTW, EXTTEXTOUTA
+bool polyTextOut(RecordPlayer&, const Record&); // POLYTEXTOUTW, POLYTEXTOUTA
+bool smallTextOut(RecordPlayer&, const Record&);
 } // namespace text
 
 namespace comments {

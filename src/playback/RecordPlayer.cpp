@@ -12,15 +12,15 @@ namespace {
 // Deep enough for any real producer; a file that saves without restoring cannot grow the
 // stack without bound.
 constexpr std::size_t kMaxSavedStates = 4096;
-// Path and clip elements (24 bytes each) that the saved states may hold together.
+// Path elements and clip rectangles (16 to 24 bytes each) the saved states may hold together.
 constexpr std::size_t kMaxSavedShapeElements = std::size_t(1) << 22;
 
 std::size_t shapeElements(const DeviceContext& dc)
 {
-    std::size_t elements = std::size_t(dc.path.device.elementCount());
+    std::size_t elements = std::size_t(dc.path.output.elementCount());
     for (const ClipArea* clip : {&dc.clip, &dc.metaClip}) {
         if (!clip->isEverything())
-            elements += std::size_t(clip->path().elementCount());
+            elements += std::size_t(clip->region().rectCount());
     }
     return elements;
 }
@@ -40,10 +40,15 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
       objects_(metafile.header().handles)
 {
     painter_.save();
-    hadInitialClip_ = painter_.hasClipping();
-    if (hadInitialClip_)
-        initialClip_ = painter_.clipPath() * painter_.transform();
+    if (painter_.hasClipping())
+        initialClip_ = ClipArea::pixels(painter_.transform().map(painter_.clipRegion()));
+    // The picture stays on its page: what a metafile draws beyond the frame (the inclusive
+    // right and bottom edges of a frame-sized rectangle, say) does not spill onto the rest of
+    // the painter's device.
+    const QRegion page = regionFromRect(destination.topLeft(), destination.bottomRight());
     const QPaintDevice* target = painter_.device();
+    if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
+        initialClip_.intersect(ClipArea::pixels(page));
     surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
     surface_ = surface_.united(destination);
     selectDefaults();
@@ -139,21 +144,32 @@ void RecordPlayer::applyClip()
 {
     ClipArea effective = dc_.clip;
     effective.intersect(dc_.metaClip);
-    if (hadInitialClip_)
-        effective.intersect(ClipArea::shape(initialClip_));
-    painter_.setTransform(QTransform());
-    if (effective.isEverything())
-        painter_.setClipping(false);
-    else
-        painter_.setClipPath(effective.path(), Qt::ReplaceClip);
+    effective.intersect(initialClip_);
     clipValid_ = true;
+    // Saving and restoring the context often brings back the clip already in place.
+    if (painterClipKnown_ && effective == appliedClip_)
+        return;
+    appliedClip_ = effective;
+    painterClipKnown_ = true;
+    if (effective.isEverything()) {
+        painter_.setClipping(false);
+        return;
+    }
+    // Regions are in device pixels: the painter's transform must not move them.
+    painter_.setTransform(QTransform());
+    // Qt 6.4 ignores a new clip region once clipping has been switched off, until it is
+    // switched on again.
+    if (!painter_.hasClipping())
+        painter_.setClipping(true);
+    painter_.setClipRegion(effective.region(), Qt::ReplaceClip);
 }
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
 {
     if (!clipValid_)
         applyClip();
-    painter_.setTransform(transform);
+    if (painter_.transform() != transform)
+        painter_.setTransform(transform);
 }
 
 QColor RecordPlayer::color(ColorRef ref) const

@@ -35,6 +35,7 @@ public:
     ObjectTable& objects() { return objects_; }
     // The output area the painter covers: the complement of a clip region is taken in it.
     const QRectF& surface() const { return surface_; }
+    QRect surfacePixels() const { return surface_.toAlignedRect(); }
     const QRectF& destination() const { return destination_; }
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
@@ -54,13 +55,26 @@ public:
     // Clipping: handlers change dc().clip or dc().metaClip, then call clipChanged(); the
     // painter's clip follows before the next drawing.
     void clipChanged() { clipValid_ = false; }
-    // Prepares the painter for drawing: clip from the state, the given transform.
+    // For handlers that set the painter's clip themselves: the state's clip is put back in
+    // full before the next drawing.
+    void painterClipChanged()
+    {
+        painterClipKnown_ = false;
+        clipValid_ = false;
+    }
+    // Prepares the painter for drawing: clip from the state, the given transform (set only
+    // when it differs from the painter's).
     void beginDrawing(const QTransform& transform);
 
     // The colour for a COLORREF, with palette-relative and palette-index forms resolved.
     QColor color(ColorRef ref) const;
 
     void countMalformed() { ++stats_.malformed; }
+
+    // Point buffers reused from record to record, so drawing a polyline allocates nothing:
+    // one for the handlers' vertices, one for the drawing code's.
+    std::vector<QPointF>& vertexScratch() { return vertexScratch_; }
+    std::vector<QPointF>& strokeScratch() { return strokeScratch_; }
 
 private:
     void selectDefaults();
@@ -76,15 +90,19 @@ private:
     std::vector<DeviceContext> savedStates_;
     ObjectTable objects_;
     PlaybackStats stats_;
+    std::vector<QPointF> vertexScratch_;
+    std::vector<QPointF> strokeScratch_;
 
     // Derived from the state, rebuilt on demand.
     mutable bool transformsValid_ = false;
     mutable QTransform logicalToDevice_;
     mutable QTransform logicalToOutput_;
     bool clipValid_ = false;
-    // The painter's clip when playback started: the metafile's clipping is confined to it.
-    bool hadInitialClip_ = false;
-    QPainterPath initialClip_;
+    // The painter's clip when playback started, in device pixels: the metafile's clipping is
+    // confined to it.
+    ClipArea initialClip_ = ClipArea::everything();
+    ClipArea appliedClip_ = ClipArea::everything();
+    bool painterClipKnown_ = true; // the painter's clip is appliedClip_
 };
 
 } // namespace emf

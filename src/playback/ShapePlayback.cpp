@@ -3,12 +3,15 @@
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
 #include "playback/Drawing.h"
+#include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
 
 #include <QtMath>
 
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace emf::shapes {
 
@@ -19,68 +22,85 @@ QPointF toPoint(const PointL& p)
     return QPointF(p.x, p.y);
 }
 
-// Continues the path being recorded from the current position, or starts a figure there.
-void continueFigure(RecordPlayer& p, QPainterPath& figure)
+// The record's points as output vertices, after the current position for the "...To" forms.
+std::span<const QPointF> outputVertices(RecordPlayer& p, std::span<const PointL> points, bool fromCurrent = false)
 {
-    figure.moveTo(p.dc().currentPosition);
-}
-
-// Adds the lines of a "...To" record or LineTo to the path being recorded, joined to its
-// current figure. Returns false when no path is being recorded.
-bool extendPath(RecordPlayer& p, const QPainterPath& logicalTail)
-{
-    PathState& path = p.dc().path;
-    if (!path.recording)
-        return false;
-    const QPainterPath device = p.logicalToDevice().map(logicalTail);
-    if (path.device.elementCount() == 0 || path.device.currentPosition() != device.elementAt(0))
-        path.device.moveTo(device.elementAt(0));
-    path.device.connectPath(device);
-    return true;
-}
-
-// Draws or records the open figure of a "...To" record, which starts at the current position.
-void drawFromCurrentPosition(RecordPlayer& p, const QPainterPath& figure)
-{
-    if (!extendPath(p, figure))
-        drawFigure(p, figure, Paint::Stroke);
-    p.dc().currentPosition = figure.currentPosition();
-}
-
-QPainterPath polylineFigure(const std::vector<PointL>& points, std::size_t first, std::size_t count)
-{
-    QPainterPath figure;
-    if (count == 0)
-        return figure;
-    figure.moveTo(toPoint(points[first]));
-    for (std::size_t i = 1; i < count; ++i)
-        figure.lineTo(toPoint(points[first + i]));
-    return figure;
-}
-
-void addBeziers(QPainterPath& figure, const std::vector<PointL>& points, std::size_t first)
-{
-    for (std::size_t i = first; i + 2 < points.size(); i += 3)
-        figure.cubicTo(toPoint(points[i]), toPoint(points[i + 1]), toPoint(points[i + 2]));
-}
-
-// The rectangle of a shape record, normalised. In the default graphics mode GDI leaves out
-// the right and bottom edges: a device pixel less on each.
-QRectF shapeBox(const RecordPlayer& p, const RectL& box)
-{
-    QRectF rect = QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).normalized();
-    const QTransform& t = p.logicalToDevice();
-    if (p.dc().graphicsMode == mode::kGraphicsCompatible && t.type() <= QTransform::TxScale) {
-        const double unitX = t.m11() != 0 ? 1.0 / std::abs(t.m11()) : 0.0;
-        const double unitY = t.m22() != 0 ? 1.0 / std::abs(t.m22()) : 0.0;
-        rect.setRight(std::max(rect.left(), rect.right() - unitX));
-        rect.setBottom(std::max(rect.top(), rect.bottom() - unitY));
+    std::vector<QPointF>& vertices = p.vertexScratch();
+    vertices.clear();
+    vertices.reserve(points.size() + 1);
+    if (fromCurrent)
+        vertices.push_back(outputVertex(p, p.dc().currentPosition));
+    const QTransform& t = p.logicalToOutput();
+    for (const PointL& point : points) {
+        const QPointF mapped = t.map(toPoint(point));
+        vertices.emplace_back(std::round(mapped.x()), std::round(mapped.y()));
     }
-    return rect;
+    return vertices;
 }
 
-// The angle, in Qt's degrees, at which the ray from the centre of box towards point crosses
-// the ellipse inscribed in it.
+QPainterPath polylinePath(std::span<const QPointF> vertices)
+{
+    QPainterPath path;
+    if (vertices.empty())
+        return path;
+    path.reserve(int(vertices.size()));
+    path.moveTo(vertices[0]);
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        path.lineTo(vertices[i]);
+    return path;
+}
+
+// Straight lines from the current position: LineTo and PolylineTo.
+void linesFromCurrentPosition(RecordPlayer& p, std::span<const PointL> points)
+{
+    const auto vertices = outputVertices(p, points, true);
+    if (PathState* path = recordingPath(p))
+        continueFigure(*path, polylinePath(vertices));
+    else
+        drawOutputPolyline(p, vertices);
+    p.dc().currentPosition = toPoint(points.back());
+}
+
+// A figure of a "...To" record in output vertices, starting at the current position: recorded
+// or stroked; the current position moves to its end (given in logical units).
+void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, const QPointF& end)
+{
+    if (PathState* path = recordingPath(p))
+        continueFigure(*path, output);
+    else
+        drawOutputFigure(p, output, Paint::Stroke);
+    p.dc().currentPosition = end;
+}
+
+void recordOrDraw(RecordPlayer& p, const QPainterPath& output, Paint paint)
+{
+    if (PathState* path = recordingPath(p))
+        addFigures(*path, output);
+    else
+        drawOutputFigure(p, output, paint);
+}
+
+// The logical point for an output one, for the current position after an arc.
+QPointF toLogical(const RecordPlayer& p, const QPointF& output, const QPointF& fallback)
+{
+    bool invertible = false;
+    const QTransform inverse = p.logicalToOutput().inverted(&invertible);
+    return invertible ? inverse.map(output) : fallback;
+}
+
+// --- Shapes with a bounding box ---------------------------------------------------------
+
+enum class Shape { Rectangle, RoundRect, Ellipse, Arc, Chord, Pie };
+
+struct ShapeRecord {
+    Shape shape = Shape::Rectangle;
+    RectL box;
+    SizeL corner;       // RoundRect: the corner ellipse, logical units
+    PointL start, end;  // Arc, Chord, Pie: the radial points, logical units
+};
+
+// The angle, in Qt's degrees (counterclockwise on a y-down surface), at which the ray from the
+// centre of box towards point crosses the ellipse inscribed in it.
 double ellipseAngle(const QRectF& box, const QPointF& point)
 {
     const QPointF c = box.center();
@@ -91,41 +111,149 @@ double ellipseAngle(const QRectF& box, const QPointF& point)
     return qRadiansToDegrees(std::atan2(-(point.y() - c.y()) / ry, (point.x() - c.x()) / rx));
 }
 
-// The sweep from start to end in the context's arc direction, as Qt counts it: positive is
-// counterclockwise on a y-down surface. Equal angles make a full turn.
-double arcSweep(const RecordPlayer& p, double start, double end)
+// The sweep from start to end, counterclockwise or clockwise; equal angles make a full turn.
+double arcSweep(double start, double end, bool counterClockwise)
 {
     double sweep = std::fmod(end - start, 360.0);
     if (sweep < 0)
         sweep += 360.0;
     if (std::abs(sweep) < 1e-9)
         sweep = 360.0;
-    bool counterClockwise = p.dc().arcDirection == mode::kCounterClockwise;
-    // The direction is seen on the device: a mapping that flips one axis turns it round.
-    if (p.logicalToDevice().determinant() < 0)
-        counterClockwise = !counterClockwise;
     return counterClockwise ? sweep : sweep - 360.0;
 }
 
-enum class ArcKind { Open, Chord, Pie };
-
-QPainterPath arcFigure(const RecordPlayer& p, const ArcRecord& a, ArcKind kind)
+// The outline of a shape in the box it is drawn in (the coordinates of box, start and end
+// alike), turning counterclockwise or not on that surface.
+QPainterPath shapeOutline(const ShapeRecord& r, const QRectF& box, const QPointF& start, const QPointF& end,
+                          const QSizeF& corner, bool counterClockwise)
 {
-    const QRectF box = shapeBox(p, a.box);
-    const double start = ellipseAngle(box, toPoint(a.start));
-    const double sweep = arcSweep(p, start, ellipseAngle(box, toPoint(a.end)));
-    QPainterPath figure;
-    if (kind == ArcKind::Pie) {
-        figure.moveTo(box.center());
-        figure.arcTo(box, start, sweep);
-        figure.closeSubpath();
-    } else {
-        figure.arcMoveTo(box, start);
-        figure.arcTo(box, start, sweep);
-        if (kind == ArcKind::Chord)
-            figure.closeSubpath();
+    QPainterPath path;
+    switch (r.shape) {
+    case Shape::Rectangle: path.addRect(box); break;
+    case Shape::Ellipse: path.addEllipse(box); break;
+    case Shape::RoundRect:
+        path.addRoundedRect(box, std::min(corner.width() / 2, box.width() / 2),
+                            std::min(corner.height() / 2, box.height() / 2));
+        break;
+    case Shape::Arc:
+    case Shape::Chord:
+    case Shape::Pie: {
+        const double from = ellipseAngle(box, start);
+        const double sweep = arcSweep(from, ellipseAngle(box, end), counterClockwise);
+        if (r.shape == Shape::Pie)
+            path.moveTo(box.center());
+        else
+            path.arcMoveTo(box, from);
+        path.arcTo(box, from, sweep);
+        if (r.shape != Shape::Arc)
+            path.closeSubpath();
+        break;
     }
-    return figure;
+    }
+    return path;
+}
+
+Paint paintFor(Shape shape)
+{
+    return shape == Shape::Arc ? Paint::Stroke : Paint::FillAndStroke;
+}
+
+bool advancedMode(const RecordPlayer& p)
+{
+    return p.dc().graphicsMode == mode::kGraphicsAdvanced;
+}
+
+// Arcs turn the context's way as seen on the device in the compatible graphics mode, and as
+// seen in world space in the advanced one, where a mapping that mirrors turns them round.
+bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
+{
+    bool counterClockwise = p.dc().arcDirection == mode::kCounterClockwise;
+    if (advancedMode(p) && p.logicalToOutput().determinant() < 0)
+        counterClockwise = !counterClockwise;
+    return counterClockwise;
+}
+
+// The shape's box on the device, on whole pixels. The box is inclusive: a rectangle's right
+// and bottom edges are drawn (a recorder in the compatible graphics mode has already moved
+// them in by one logical unit). The curved shapes are traced one pixel inside those edges,
+// as GDI's ellipse generator does in either mode.
+QRectF deviceBox(const RecordPlayer& p, const RectL& box, Shape shape)
+{
+    const QTransform& t = p.logicalToOutput();
+    const QPointF a = t.map(QPointF(box.left, box.top));
+    const QPointF b = t.map(QPointF(box.right, box.bottom));
+    const double left = std::round(std::min(a.x(), b.x()));
+    const double top = std::round(std::min(a.y(), b.y()));
+    double right = std::round(std::max(a.x(), b.x()));
+    double bottom = std::round(std::max(a.y(), b.y()));
+    if (shape != Shape::Rectangle) {
+        right = std::max(left, right - 1);
+        bottom = std::max(top, bottom - 1);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void drawShape(RecordPlayer& p, const ShapeRecord& r)
+{
+    const QTransform& t = p.logicalToOutput();
+    const Paint paint = paintFor(r.shape);
+    if (t.type() > QTransform::TxScale) {
+        // Turned or sheared by the world transform: the shape is built in logical units and
+        // turns with it.
+        const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
+        const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
+                                                  QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
+                                                  p.dc().arcDirection == mode::kCounterClockwise);
+        recordOrDraw(p, outputFigure(p, logical), paint);
+        return;
+    }
+    const QRectF box = deviceBox(p, r.box, r.shape);
+    const QPointF start = t.map(toPoint(r.start));
+    const QPointF end = t.map(toPoint(r.end));
+    const QSizeF corner(std::abs(r.corner.cx * t.m11()), std::abs(r.corner.cy * t.m22()));
+    const bool counterClockwise = turnsCounterClockwiseOnDevice(p);
+    const QPainterPath interior = shapeOutline(r, box, start, end, corner, counterClockwise);
+    if (PathState* path = recordingPath(p)) {
+        addFigures(*path, interior);
+        return;
+    }
+    const StrokeStyle stroke = currentStroke(p);
+    if (!stroke.insideFrame || stroke.width <= 1.0 || paint == Paint::Stroke) {
+        drawOutputFigure(p, interior, paint);
+        return;
+    }
+    // PS_INSIDEFRAME: the line's outer edge runs along the box, its pixels from the box's
+    // first to its last.
+    const double w = stroke.width;
+    const double o = stroke.offset();
+    QRectF frame(QPointF(box.left() + w / 2 - o, box.top() + w / 2 - o),
+                 QPointF(box.right() + 1 - w / 2 - o, box.bottom() + 1 - w / 2 - o));
+    if (frame.width() < 0 || frame.height() < 0)
+        frame = QRectF(box.center(), QSizeF(0, 0));
+    const QPainterPath outline = shapeOutline(r, frame, start, end, corner, counterClockwise);
+    drawOutputFigure(p, outline, outline, paint);
+}
+
+std::optional<ShapeRecord> arcShape(const Record& r, Shape shape)
+{
+    const auto a = readArcRecord(r);
+    if (!a)
+        return std::nullopt;
+    ShapeRecord s;
+    s.shape = shape;
+    s.box = a->box;
+    s.start = a->start;
+    s.end = a->end;
+    return s;
+}
+
+bool drawArcRecord(RecordPlayer& p, const Record& r, Shape shape)
+{
+    const auto s = arcShape(r, shape);
+    if (!s)
+        return false;
+    drawShape(p, *s);
+    return true;
 }
 
 } // namespace
@@ -135,8 +263,13 @@ bool polyline(RecordPlayer& p, const Record& r)
     const auto poly = readPolyRecord(r);
     if (!poly)
         return false;
-    if (poly->points.size() >= 2)
-        drawFigure(p, polylineFigure(poly->points, 0, poly->points.size()), Paint::Stroke);
+    if (poly->points.size() < 2)
+        return true;
+    const auto vertices = outputVertices(p, poly->points);
+    if (PathState* path = recordingPath(p))
+        addFigures(*path, polylinePath(vertices));
+    else
+        drawOutputPolyline(p, vertices);
     return true;
 }
 
@@ -145,13 +278,17 @@ bool polylineTo(RecordPlayer& p, const Record& r)
     const auto poly = readPolyRecord(r);
     if (!poly)
         return false;
-    if (poly->points.empty())
-        return true;
-    QPainterPath figure;
-    continueFigure(p, figure);
-    for (const PointL& point : poly->points)
-        figure.lineTo(toPoint(point));
-    drawFromCurrentPosition(p, figure);
+    if (!poly->points.empty())
+        linesFromCurrentPosition(p, poly->points);
+    return true;
+}
+
+bool lineTo(RecordPlayer& p, const Record& r)
+{
+    const auto point = readPointRecord(r);
+    if (!point)
+        return false;
+    linesFromCurrentPosition(p, std::span<const PointL>(&*point, 1));
     return true;
 }
 
@@ -160,10 +297,15 @@ bool polygon(RecordPlayer& p, const Record& r)
     const auto poly = readPolyRecord(r);
     if (!poly)
         return false;
-    if (poly->points.size() >= 2) {
-        QPainterPath figure = polylineFigure(poly->points, 0, poly->points.size());
+    if (poly->points.size() < 2)
+        return true;
+    const auto vertices = outputVertices(p, poly->points);
+    if (PathState* path = recordingPath(p)) {
+        QPainterPath figure = polylinePath(vertices);
         figure.closeSubpath();
-        drawFigure(p, figure, Paint::FillAndStroke);
+        addFigures(*path, figure);
+    } else {
+        drawOutputPolygon(p, vertices);
     }
     return true;
 }
@@ -173,12 +315,14 @@ bool polyBezier(RecordPlayer& p, const Record& r)
     const auto poly = readPolyRecord(r);
     if (!poly)
         return false;
-    if (poly->points.size() >= 4) {
-        QPainterPath figure;
-        figure.moveTo(toPoint(poly->points[0]));
-        addBeziers(figure, poly->points, 1);
-        drawFigure(p, figure, Paint::Stroke);
-    }
+    if (poly->points.size() < 4)
+        return true;
+    const auto v = outputVertices(p, poly->points);
+    QPainterPath figure;
+    figure.moveTo(v[0]);
+    for (std::size_t i = 1; i + 2 < v.size(); i += 3)
+        figure.cubicTo(v[i], v[i + 1], v[i + 2]);
+    recordOrDraw(p, figure, Paint::Stroke);
     return true;
 }
 
@@ -187,12 +331,15 @@ bool polyBezierTo(RecordPlayer& p, const Record& r)
     const auto poly = readPolyRecord(r);
     if (!poly)
         return false;
-    if (poly->points.size() < 3)
+    const std::size_t curves = poly->points.size() / 3;
+    if (curves == 0)
         return true;
+    const auto v = outputVertices(p, poly->points, true);
     QPainterPath figure;
-    continueFigure(p, figure);
-    addBeziers(figure, poly->points, 0);
-    drawFromCurrentPosition(p, figure);
+    figure.moveTo(v[0]);
+    for (std::size_t i = 1; i + 2 < v.size(); i += 3)
+        figure.cubicTo(v[i], v[i + 1], v[i + 2]);
+    finishFromCurrentPosition(p, figure, toPoint(poly->points[curves * 3 - 1]));
     return true;
 }
 
@@ -201,14 +348,15 @@ bool polyPolyline(RecordPlayer& p, const Record& r)
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
         return false;
+    const auto v = outputVertices(p, poly->points);
     QPainterPath figures;
     std::size_t first = 0;
     for (std::uint32_t count : poly->counts) {
         if (count >= 2)
-            figures.addPath(polylineFigure(poly->points, first, count));
+            figures.addPath(polylinePath(v.subspan(first, count)));
         first += count;
     }
-    drawFigure(p, figures, Paint::Stroke);
+    recordOrDraw(p, figures, Paint::Stroke);
     return true;
 }
 
@@ -217,17 +365,18 @@ bool polyPolygon(RecordPlayer& p, const Record& r)
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
         return false;
+    const auto v = outputVertices(p, poly->points);
     QPainterPath figures;
     std::size_t first = 0;
     for (std::uint32_t count : poly->counts) {
         if (count >= 2) {
-            QPainterPath figure = polylineFigure(poly->points, first, count);
+            QPainterPath figure = polylinePath(v.subspan(first, count));
             figure.closeSubpath();
             figures.addPath(figure);
         }
         first += count;
     }
-    drawFigure(p, figures, Paint::FillAndStroke);
+    recordOrDraw(p, figures, Paint::FillAndStroke);
     return true;
 }
 
@@ -236,20 +385,23 @@ bool polyDraw(RecordPlayer& p, const Record& r)
     const auto poly = readPolyDrawRecord(r);
     if (!poly)
         return false;
+    if (poly->points.empty())
+        return true;
+    const auto v = outputVertices(p, poly->points, true);
     QPainterPath figure;
-    continueFigure(p, figure);
-    QPointF figureStart = p.dc().currentPosition;
-    const auto& pts = poly->points;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
+    figure.moveTo(v[0]);
+    QPointF figureStart = v[0];
+    for (std::size_t i = 0; i < poly->points.size(); ++i) {
         const std::uint8_t type = poly->types[i];
         const std::uint8_t kind = type & ~kPtCloseFigure;
+        const QPointF& point = v[i + 1];
         if (kind == kPtMoveTo) {
-            figure.moveTo(toPoint(pts[i]));
-            figureStart = toPoint(pts[i]);
+            figure.moveTo(point);
+            figureStart = point;
         } else if (kind == kPtLineTo) {
-            figure.lineTo(toPoint(pts[i]));
-        } else if (kind == kPtBezierTo && i + 2 < pts.size()) {
-            figure.cubicTo(toPoint(pts[i]), toPoint(pts[i + 1]), toPoint(pts[i + 2]));
+            figure.lineTo(point);
+        } else if (kind == kPtBezierTo && i + 2 < poly->points.size()) {
+            figure.cubicTo(point, v[i + 2], v[i + 3]);
             i += 2;
         } else {
             return false; // an unknown point type, or a Bézier short of points
@@ -259,19 +411,7 @@ bool polyDraw(RecordPlayer& p, const Record& r)
             figure.closeSubpath();
         }
     }
-    drawFromCurrentPosition(p, figure);
-    return true;
-}
-
-bool lineTo(RecordPlayer& p, const Record& r)
-{
-    const auto point = readPointRecord(r);
-    if (!point)
-        return false;
-    QPainterPath figure;
-    continueFigure(p, figure);
-    figure.lineTo(toPoint(*point));
-    drawFromCurrentPosition(p, figure);
+    finishFromCurrentPosition(p, figure, toPoint(poly->points.back()));
     return true;
 }
 
@@ -280,9 +420,19 @@ bool rectangle(RecordPlayer& p, const Record& r)
     const auto box = readRectRecord(r);
     if (!box)
         return false;
-    QPainterPath figure;
-    figure.addRect(shapeBox(p, *box));
-    drawFigure(p, figure, Paint::FillAndStroke);
+    const QTransform& t = p.logicalToOutput();
+    const bool insideFrame = (p.dc().pen->style & pen::kStyleMask) == pen::kInsideFrame;
+    if (t.type() <= QTransform::TxScale && !recordingPath(p) && !insideFrame) {
+        // The common case, straight to the painter.
+        const QRectF b = deviceBox(p, *box, Shape::Rectangle);
+        const QPointF corners[4] = {b.topLeft(), b.topRight(), b.bottomRight(), b.bottomLeft()};
+        drawOutputPolygon(p, corners);
+        return true;
+    }
+    ShapeRecord s;
+    s.shape = Shape::Rectangle;
+    s.box = *box;
+    drawShape(p, s);
     return true;
 }
 
@@ -291,12 +441,11 @@ bool roundRect(RecordPlayer& p, const Record& r)
     const auto rr = readRoundRectRecord(r);
     if (!rr)
         return false;
-    const QRectF box = shapeBox(p, rr->box);
-    const double rx = std::min(std::abs(rr->corner.cx) / 2.0, box.width() / 2.0);
-    const double ry = std::min(std::abs(rr->corner.cy) / 2.0, box.height() / 2.0);
-    QPainterPath figure;
-    figure.addRoundedRect(box, rx, ry);
-    drawFigure(p, figure, Paint::FillAndStroke);
+    ShapeRecord s;
+    s.shape = Shape::RoundRect;
+    s.box = rr->box;
+    s.corner = rr->corner;
+    drawShape(p, s);
     return true;
 }
 
@@ -305,52 +454,53 @@ bool ellipse(RecordPlayer& p, const Record& r)
     const auto box = readRectRecord(r);
     if (!box)
         return false;
-    QPainterPath figure;
-    figure.addEllipse(shapeBox(p, *box));
-    drawFigure(p, figure, Paint::FillAndStroke);
+    ShapeRecord s;
+    s.shape = Shape::Ellipse;
+    s.box = *box;
+    drawShape(p, s);
     return true;
 }
 
 bool arc(RecordPlayer& p, const Record& r)
 {
-    const auto a = readArcRecord(r);
-    if (!a)
-        return false;
-    drawFigure(p, arcFigure(p, *a, ArcKind::Open), Paint::Stroke);
-    return true;
-}
-
-bool arcTo(RecordPlayer& p, const Record& r)
-{
-    const auto a = readArcRecord(r);
-    if (!a)
-        return false;
-    const QPainterPath arcPath = arcFigure(p, *a, ArcKind::Open);
-    if (arcPath.isEmpty())
-        return true; // the box shrank to nothing: there is no arc to connect to
-    QPainterPath figure;
-    continueFigure(p, figure);
-    figure.lineTo(arcPath.elementAt(0));
-    figure.connectPath(arcPath);
-    drawFromCurrentPosition(p, figure);
-    return true;
+    return drawArcRecord(p, r, Shape::Arc);
 }
 
 bool chord(RecordPlayer& p, const Record& r)
 {
-    const auto a = readArcRecord(r);
-    if (!a)
-        return false;
-    drawFigure(p, arcFigure(p, *a, ArcKind::Chord), Paint::FillAndStroke);
-    return true;
+    return drawArcRecord(p, r, Shape::Chord);
 }
 
 bool pie(RecordPlayer& p, const Record& r)
 {
-    const auto a = readArcRecord(r);
-    if (!a)
+    return drawArcRecord(p, r, Shape::Pie);
+}
+
+bool arcTo(RecordPlayer& p, const Record& r)
+{
+    const auto s = arcShape(r, Shape::Arc);
+    if (!s)
         return false;
-    drawFigure(p, arcFigure(p, *a, ArcKind::Pie), Paint::FillAndStroke);
+    // The arc as Arc draws it, joined to the current position by a line.
+    const QTransform& t = p.logicalToOutput();
+    QPainterPath arcPath;
+    if (t.type() > QTransform::TxScale) {
+        const QRectF box = QRectF(QPointF(s->box.left, s->box.top), QPointF(s->box.right, s->box.bottom)).normalized();
+        arcPath = outputFigure(p, shapeOutline(*s, box, toPoint(s->start), toPoint(s->end), {},
+                                               p.dc().arcDirection == mode::kCounterClockwise));
+    } else {
+        const QRectF box = deviceBox(p, s->box, Shape::Arc);
+        arcPath = snapped(shapeOutline(*s, box, t.map(toPoint(s->start)), t.map(toPoint(s->end)), {},
+                                       turnsCounterClockwiseOnDevice(p)));
+    }
+    // An empty box makes no arc: the line then goes to its centre.
+    if (arcPath.isEmpty())
+        arcPath.moveTo(outputVertex(p, QPointF((double(s->box.left) + s->box.right) / 2, (double(s->box.top) + s->box.bottom) / 2)));
+    QPainterPath figure;
+    figure.moveTo(outputVertex(p, p.dc().currentPosition));
+    figure.lineTo(arcPath.elementAt(0));
+    figure.connectPath(arcPath);
+    finishFromCurrentPosition(p, figure, toLogical(p, arcPath.currentPosition(), p.dc().currentPosition));
     return true;
 }
 
@@ -359,18 +509,20 @@ bool angleArc(RecordPlayer& p, const Record& r)
     const auto a = readAngleArcRecord(r);
     if (!a || !std::isfinite(a->startAngle) || !std::isfinite(a->sweepAngle))
         return false;
+    // A circle in logical units, counterclockwise for a positive sweep, whatever the arc
+    // direction; several turns are drawn as such.
     const double radius = a->radius;
     const QRectF box(a->center.x - radius, a->center.y - radius, 2 * radius, 2 * radius);
-    QPainterPath figure;
-    continueFigure(p, figure);
     QPainterPath arcPath;
     arcPath.arcMoveTo(box, a->startAngle);
     arcPath.arcTo(box, a->startAngle, std::clamp<double>(a->sweepAngle, -3600.0, 3600.0));
-    if (arcPath.isEmpty())
-        return true;
-    figure.lineTo(arcPath.elementAt(0));
-    figure.connectPath(arcPath);
-    drawFromCurrentPosition(p, figure);
+    if (arcPath.isEmpty()) // radius 0: the arc is its centre
+        arcPath.moveTo(box.center());
+    QPainterPath logical;
+    logical.moveTo(p.dc().currentPosition);
+    logical.lineTo(arcPath.elementAt(0));
+    logical.connectPath(arcPath);
+    finishFromCurrentPosition(p, outputFigure(p, logical), arcPath.currentPosition());
     return true;
 }
 

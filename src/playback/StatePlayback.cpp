@@ -34,6 +34,13 @@ bool usable(const XForm& x)
     return true;
 }
 
+// No record sets the graphics mode; a world transform can only be set or changed in the
+// advanced mode, so a record that does so says the recording context was in it.
+void enterAdvancedMode(RecordPlayer& p)
+{
+    p.dc().graphicsMode = mode::kGraphicsAdvanced;
+}
+
 std::int32_t scaled(std::int32_t value, std::int32_t num, std::int32_t denom)
 {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * num / denom);
@@ -119,6 +126,7 @@ bool setWorldTransform(RecordPlayer& p, const Record& r)
     if (!x || !usable(*x))
         return false;
     p.dc().world = toQTransform(*x);
+    enterAdvancedMode(p);
     p.mappingChanged();
     return true;
 }
@@ -137,6 +145,7 @@ bool modifyWorldTransform(RecordPlayer& p, const Record& r)
     case ModifyWorldMode::Set: world = x; break;
     default: return false;
     }
+    enterAdvancedMode(p);
     p.mappingChanged();
     return true;
 }
@@ -254,8 +263,8 @@ bool moveTo(RecordPlayer& p, const Record& r)
     if (!point)
         return false;
     p.dc().currentPosition = QPointF(point->x, point->y);
-    if (p.dc().path.recording)
-        p.dc().path.device.moveTo(p.logicalToDevice().map(p.dc().currentPosition));
+    // In a path the next line starts a new figure here.
+    p.dc().path.figureOpen = false;
     return true;
 }
 

@@ -1,35 +1,168 @@
-// Text records: each character at the advance the record gives, through the current mapping.
+// Text records: each glyph where the record puts it, through the current mapping, in the face
+// that stands in for the one the page named.
 
 #include "metafile/TextRecords.h"
+#include "playback/Drawing.h"
+#include "playback/FaceCache.h"
+#include "playback/FontResolver.h"
+#include "playback/GlyphMapping.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/TextDecoding.h"
+#include "playback/TextLayout.h"
+#include "playback/TextPainter.h"
 
-#include <QFontMetricsF>
-
-#include <algorithm>
 #include <cmath>
 
 namespace emf::text {
 
 namespace {
 
-constexpr std::uint32_t kTaUpdateCp = 0x0001;
-constexpr std::uint32_t kTaHorizontalMask = 0x0006;
-constexpr std::uint32_t kTaRight = 0x0002;
-constexpr std::uint32_t kTaCenter = 0x0006;
-constexpr std::uint32_t kTaVerticalMask = 0x0018;
-constexpr std::uint32_t kTaBottom = 0x0008;
-constexpr std::uint32_t kTaBaseline = 0x0018;
+constexpr char32_t kBreakCharacter = 0x20;
 
-QFont fontFor(const LogFont& log, double pixelHeight)
+// The advances of a run without recorded ones: the font's own, with the context's character
+// extra and justification added the way GDI spaces text it lays out itself.
+std::vector<QPointF> naturalAdvances(const RecordPlayer& p, const TextFrame& frame, const std::vector<char32_t>& codes,
+                                     const RunGlyphs& glyphs, bool glyphIndexes)
 {
-    QFont font(QString::fromStdU16String(log.faceName));
-    font.setPixelSize(std::max(1, int(std::lround(pixelHeight))));
-    font.setWeight(log.weight > 0 ? QFont::Weight(std::clamp(log.weight, 100, 900)) : QFont::Normal);
-    font.setItalic(log.italic != 0);
-    font.setUnderline(log.underline != 0);
-    font.setStrikeOut(log.strikeOut != 0);
-    return font;
+    const DeviceContext& dc = p.dc();
+    const int breaks = dc.textJustificationCount;
+    const double perBreak = breaks > 0 ? double(dc.textJustificationExtra) / breaks : 0.0;
+    int breaksLeft = breaks;
+    std::vector<QPointF> advances(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        double dx = frame.logicalAdvance(glyphs.glyphs[i].advance) + dc.charExtra;
+        if (!glyphIndexes && codes[i] == kBreakCharacter && breaksLeft > 0) {
+            dx += perBreak;
+            --breaksLeft;
+        }
+        advances[i] = QPointF(dx, 0);
+    }
+    return advances;
+}
+
+// The record's rectangle in output coordinates; an empty one clips everything away and
+// fills nothing.
+std::optional<QPolygonF> rectangleInOutput(const RecordPlayer& p, const std::optional<RectL>& rect)
+{
+    if (!rect)
+        return std::nullopt;
+    if (rect->left == rect->right || rect->top == rect->bottom)
+        return QPolygonF();
+    const QRectF logical(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom));
+    const QTransform& toOutput = p.logicalToOutput();
+    const QPolygonF area = toOutput.map(QPolygonF(logical.normalized()));
+    if (toOutput.m12() != 0 || toOutput.m21() != 0)
+        return area;
+    // An axis-aligned rectangle covers whole pixels, as GDI fills and clips it.
+    const QRectF bounds = area.boundingRect();
+    return QPolygonF(QRectF(QPointF(std::round(bounds.left()), std::round(bounds.top())),
+                            QPointF(std::round(bounds.right()), std::round(bounds.bottom()))));
+}
+
+// The face for the selected font. Pages draw many runs in one font, so the last answer is
+// kept for as long as that font object lives.
+struct SelectedFace {
+    const FontChoice* choice = nullptr;
+    std::shared_ptr<Face> face;
+};
+
+SelectedFace selectedFace(const FontRef& font)
+{
+    thread_local std::weak_ptr<const FontObject> lastFont;
+    thread_local SelectedFace last;
+    if (last.choice && lastFont.lock() == font)
+        return last;
+    const FontChoice& choice = chooseFont(font->log);
+    auto face = faceFor(FaceKey{choice.family, choice.weight, choice.italic, choice.stretch});
+    if (!face->isValid())
+        face = faceFor(FaceKey{QStringLiteral("DejaVu Sans"), choice.weight, choice.italic, 100});
+    lastFont = font;
+    last = SelectedFace{&choice, std::move(face)};
+    return last;
+}
+
+// A run without characters: only its opaque rectangle shows (a common way to fill a box).
+void playEmptyRun(RecordPlayer& p, const TextRun& run)
+{
+    if (!(run.options & eto::kOpaque) || p.dc().path.recording)
+        return;
+    const auto area = rectangleInOutput(p, run.rectangle);
+    if (!area || area->isEmpty())
+        return;
+    p.beginDrawing(QTransform());
+    TextPaint paint;
+    paint.background = p.color(p.dc().backgroundColor);
+    paint.opaqueArea = area;
+    paintOpaqueArea(p.painter(), paint);
+}
+
+// Runs are laid out on the output, the device GDI would draw on when playing the page there;
+// outlines for a path are not put on whole pixels.
+TextSpace textSpace(const RecordPlayer& p, std::uint32_t graphicsMode, bool outline)
+{
+    const QTransform& toOutput = p.deviceToOutput();
+    TextSpace space;
+    space.logicalToDevice = p.logicalToOutput();
+    space.advanced = graphicsMode == mode::kGraphicsAdvanced;
+    space.devicePixelsPerInch = p.referenceDevice().pixelsPerMmY * 25.4 * std::hypot(toOutput.m21(), toOutput.m22());
+    space.snapToPixels = !outline;
+    return space;
+}
+
+TextPaint textPaint(const RecordPlayer& p, const TextRun& run)
+{
+    const DeviceContext& dc = p.dc();
+    TextPaint paint;
+    paint.text = p.color(dc.textColor);
+    paint.background = p.color(dc.backgroundColor);
+    paint.opaqueCells = dc.backgroundMode == mode::kOpaque;
+    if (run.options & eto::kOpaque)
+        paint.opaqueArea = rectangleInOutput(p, run.rectangle);
+    if (run.options & eto::kClipped)
+        paint.clipArea = rectangleInOutput(p, run.rectangle);
+    return paint;
+}
+
+void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
+{
+    if (run.text.empty()) {
+        playEmptyRun(p, run);
+        return;
+    }
+    DeviceContext& dc = p.dc();
+    const LogFont& log = dc.font->log;
+    const auto [choicePointer, chosen] = selectedFace(dc.font);
+    const FontChoice& choice = *choicePointer;
+
+    const bool glyphIndexes = run.options & eto::kGlyphIndex;
+    const TextUnits units = decodeRun(run, log.charSet, choice.symbols != SymbolEncoding::None);
+    RunGlyphs glyphs = mapGlyphs(units.codes, glyphIndexes, choice, chosen);
+
+    const bool outline = dc.path.recording;
+    const TextSpace space = textSpace(p, graphicsMode, outline);
+    FaceMetrics metrics = chosen->metrics();
+    if (choice.averageCharWidth > 0)
+        metrics.averageCharWidth = choice.averageCharWidth;
+    const TextFrame frame(space, TextFont{log.height, log.width, log.escapement, log.orientation, metrics});
+
+    const std::vector<QPointF> advances = units.advances.empty()
+        ? naturalAdvances(p, frame, units.codes, glyphs, glyphIndexes)
+        : units.advances;
+    const bool updateCp = dc.textAlign & align::kUpdateCp;
+    const QPointF reference = updateCp ? dc.currentPosition : QPointF(run.reference.x, run.reference.y);
+    const RunLayout layout = layOutRun(frame, space, advances, reference, dc.textAlign,
+                                       Decorations{log.underline != 0, log.strikeOut != 0});
+    if (updateCp)
+        dc.currentPosition = layout.nextPosition;
+
+    if (outline) {
+        // Paths are kept in output pixels, where the run is laid out.
+        addFigures(dc.path, runOutline(frame, layout, glyphs));
+        return;
+    }
+    p.beginDrawing(QTransform());
+    paintRun(p.painter(), frame, layout, glyphs, textPaint(p, run));
 }
 
 } // namespace
@@ -39,66 +172,26 @@ bool extTextOut(RecordPlayer& p, const Record& record)
     const auto r = readExtTextOutRecord(record);
     if (!r)
         return false;
-    const TextRun& run = r->run;
-    const QTransform& toOutput = p.logicalToOutput();
-    const double yScale = std::hypot(toOutput.m21(), toOutput.m22());
-    const LogFont& log = p.dc().font->log;
-    // Glyphs far taller than the surface show nothing more but cost their area in memory (Qt
-    // caches each glyph's image): they are capped at twice the surface's larger side.
-    const double maxHeight = 2 * std::max(p.surface().width(), p.surface().height());
-    const double height = std::min((log.height == 0 ? 12.0 : std::abs(double(log.height))) * yScale, maxHeight);
-    const QFont font = fontFor(log, log.height > 0 ? height * 0.85 : height);
-    const QFontMetricsF metrics(font);
+    playRun(p, r->run, r->graphicsMode);
+    return true;
+}
 
-    QPointF origin(run.reference.x, run.reference.y);
-    if (p.dc().textAlign & kTaUpdateCp)
-        origin = p.dc().currentPosition;
+bool polyTextOut(RecordPlayer& p, const Record& record)
+{
+    const auto r = readPolyTextOutRecord(record);
+    if (!r)
+        return false;
+    for (const TextRun& run : r->runs)
+        playRun(p, run, r->graphicsMode);
+    return true;
+}
 
-    // Advances in logical units: the recorded ones, or the font's own.
-    std::vector<double> advances(run.text.size());
-    const bool pdy = run.options & eto::kPdy;
-    double total = 0;
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-        if (!run.dx.empty())
-            advances[i] = run.dx[pdy ? 2 * i : i];
-        else
-            advances[i] = metrics.horizontalAdvance(QChar(run.text[i])) / std::max(1e-9, yScale);
-        total += advances[i];
-    }
-    const std::uint32_t align = p.dc().textAlign;
-    double shift = 0;
-    if ((align & kTaHorizontalMask) == kTaCenter)
-        shift = -total / 2;
-    else if ((align & kTaHorizontalMask) == kTaRight)
-        shift = -total;
-    double rise = 0; // from the reference point down to the baseline, output pixels
-    if ((align & kTaVerticalMask) == kTaBaseline)
-        rise = 0;
-    else if ((align & kTaVerticalMask) == kTaBottom)
-        rise = -metrics.descent();
-    else
-        rise = metrics.ascent();
-
-    p.beginDrawing(QTransform());
-    QPainter& painter = p.painter();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if ((run.options & eto::kOpaque) && run.rectangle) {
-        const RectL& box = *run.rectangle;
-        const QPolygonF area = toOutput.map(QPolygonF(QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom))));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(p.color(p.dc().backgroundColor));
-        painter.drawPolygon(area);
-    }
-    painter.setFont(font);
-    painter.setPen(p.color(p.dc().textColor));
-    double x = shift;
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-        const QPointF at = toOutput.map(origin + QPointF(x, 0)) + QPointF(0, rise);
-        painter.drawText(at, QString(QChar(run.text[i])));
-        x += advances[i];
-    }
-    if (align & kTaUpdateCp)
-        p.dc().currentPosition = origin + QPointF(total, 0);
+bool smallTextOut(RecordPlayer& p, const Record& record)
+{
+    const auto r = readSmallTextOutRecord(record);
+    if (!r)
+        return false;
+    playRun(p, r->run, r->graphicsMode);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #
 # Runs inside xvfb-run (see CMakeLists.txt). Exit 77: a tool is missing, the test is skipped.
 set -euo pipefail
+# The viewer runs on the virtual X server, whatever platform the caller's environment names.
+unset QT_QPA_PLATFORM
 
 quorvel=$1
 samples=$2

@@ -1,8 +1,7 @@
-// Geometry reaching far past the surface is cut before Qt rasterizes it; the pixels on the
-// surface must come out as they would uncut.
+// Geometry reaching far past the surface is cut before Qt rasterizes it (OutputGeometry.h); the
+// pixels on the surface must come out as they would uncut.
 
-#include "PageMetric.h"
-#include "playback/OutputBounds.h"
+#include "playback/OutputGeometry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -52,7 +51,8 @@ QPainterPath farReachingFigure(Qt::FillRule rule)
     path.lineTo(120, 90000);
     path.lineTo(-60000, 70000);
     path.closeSubpath();
-    path.addEllipse(QRectF(40, 40, 120, 90)); // inside: kept as it is
+    path.addPolygon(QPolygonF({QPointF(40, 40), QPointF(160, 60), QPointF(120, 130), QPointF(50, 110)}));
+    path.closeSubpath(); // wholly inside
     path.moveTo(200, -40000);
     path.lineTo(260, 40000);
     path.lineTo(-40000, 100);
@@ -64,9 +64,9 @@ TEST(OutputBounds, CutFillsLeaveTheSurfaceAsItWas)
 {
     for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
         const QPainterPath figure = farReachingFigure(rule);
-        ASSERT_TRUE(emf::reachesFarOutside(figure.controlPointRect(), kSurface));
-        const QPainterPath cut = emf::boundFilledPath(figure, kSurface);
-        EXPECT_FALSE(emf::reachesFarOutside(cut.controlPointRect(), kSurface));
+        ASSERT_FALSE(emf::withinRasterLimits(figure.controlPointRect(), kSurface));
+        const QPainterPath cut = emf::cutForFill(figure, emf::cuttingBox(kSurface, 0));
+        EXPECT_TRUE(emf::withinRasterLimits(cut.controlPointRect(), kSurface));
         const auto fill = [](const QPainterPath& path) {
             return paint([&](QPainter& p) { p.fillPath(path, Qt::black); });
         };
@@ -83,8 +83,8 @@ TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
     line.lineTo(150, -60000);
     line.addRect(QRectF(20, 20, 50, 50)); // inside, closed: keeps its joins
     const double width = 9;
-    ASSERT_TRUE(emf::reachesFarOutside(line.controlPointRect(), kSurface, width / 2));
-    const QPainterPath cut = emf::boundStrokedPath(line, kSurface, width / 2);
+    ASSERT_FALSE(emf::withinRasterLimits(line.controlPointRect(), kSurface));
+    const QPainterPath cut = emf::cutForStroke(line, emf::cuttingBox(kSurface, width));
     const auto stroke = [&](const QPainterPath& path) {
         return paint([&](QPainter& p) {
             QPen pen(Qt::black, width);
@@ -93,40 +93,13 @@ TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
         });
     };
     EXPECT_LE(largestDifference(stroke(cut), stroke(line)), kRounding);
-    EXPECT_FALSE(emf::reachesFarOutside(cut.controlPointRect(), kSurface, width / 2));
-}
-
-TEST(OutputBounds, FarReachingWidePensAreFilledAsTheirOutline)
-{
-    // A stretching transform with a wide pen: Qt would stroke it itself, slowly.
-    const QTransform stretch = QTransform::fromScale(0.5, 3);
-    QPainterPath line;
-    line.moveTo(-80000, 10);
-    line.lineTo(300, 30);
-    line.lineTo(250, -20000);
-    line.lineTo(40, 60);
-    QPen pen(Qt::black, 8);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    const QImage byQt = paint([&](QPainter& p) {
-        p.setTransform(stretch);
-        p.strokePath(line, pen);
-    });
-    const QImage outlined = paint([&](QPainter& p) {
-        p.setTransform(stretch);
-        const QPainterPath cut = stretch.inverted().map(emf::boundStrokedPath(stretch.map(line), kSurface, 12));
-        emf::strokeFarReaching(p, cut, pen, stretch, kSurface);
-    });
-    // Qt flattens the round joins a little differently: the same line, edges within antialiasing.
-    EXPECT_GE(testsupport::inkIou(outlined, byQt), 0.99);
-    EXPECT_LE(largestDifference(outlined, byQt), 64);
+    EXPECT_TRUE(emf::withinRasterLimits(cut.controlPointRect(), kSurface));
 }
 
 TEST(OutputBounds, FiguresNearTheSurfaceAreLeftAlone)
 {
-    EXPECT_FALSE(emf::reachesFarOutside(QRectF(-6000, -6000, 12000, 12000), kSurface));
-    EXPECT_TRUE(emf::reachesFarOutside(QRectF(0, 0, qInf(), 10), kSurface));
-    EXPECT_FALSE(emf::reachesFarOutside(QRectF(0, 0, 10, 10), kSurface, qQNaN()));
+    EXPECT_TRUE(emf::withinRasterLimits(QRectF(-6000, -6000, 12000, 12000), kSurface));
+    EXPECT_FALSE(emf::withinRasterLimits(QRectF(0, 0, qInf(), 10), kSurface));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRectF>
+
+namespace emf {
+
+// Geometry in output pixels, made safe for the rasterizer. Metafiles may place figures
+// millions of pixels off the page (or, through a wild world transform, at 1e18): Qt's
+// rasterizer and dash stroker work on every unit of such a figure, so geometry that reaches
+// far beyond the surface is cut down to a box around it first. Inside the box nothing
+// changes, so what the surface shows is exactly the uncut figure.
+
+// True when a figure with these bounds may go to the painter as it is.
+bool withinRasterLimits(const QRectF& bounds, const QRectF& surface);
+
+// The box figures are cut to: the surface with a margin wide enough for any pen on it.
+QRectF cuttingBox(const QRectF& surface, double penWidth);
+
+// A filled figure cut to the box. Each closed outline is cut on its own (Sutherland-Hodgman),
+// which keeps the winding number of every point in the box, so both fill rules still hold.
+QPainterPath cutForFill(const QPainterPath& path, const QRectF& box);
+QPolygonF cutForFill(const QPolygonF& polygon, const QRectF& box);
+
+// A stroked figure cut to the box: every segment is clipped, and the pieces that stay inside
+// become open figures of their own.
+QPainterPath cutForStroke(const QPainterPath& path, const QRectF& box);
+
+} // namespace emf

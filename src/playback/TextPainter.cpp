@@ -1,0 +1,141 @@
+#include "playback/TextPainter.h"
+
+#include <QGlyphRun>
+
+#include <algorithm>
+#include <cmath>
+
+namespace emf {
+
+namespace {
+
+// Below this em size in output pixels glyphs are not drawn at all.
+constexpr double kSmallestPixelSize = 0.5;
+// Larger glyphs are drawn at this size and scaled by the painter.
+constexpr double kLargestPixelSize = 2048;
+// A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
+constexpr double kIdentityTolerance = 2e-3;
+
+bool nearIdentity(const QTransform& t)
+{
+    return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
+        && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
+}
+
+void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
+{
+    if (area.isEmpty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(area);
+}
+
+void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+                 const QColor& color)
+{
+    // The font is sized to the em's height on the output and the rest of the transform
+    // (rotation, width scale, mirroring) goes to the painter.
+    const QTransform& glyphToOutput = frame.glyphToDevice();
+    const double emSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
+    if (!std::isfinite(emSize) || emSize < kSmallestPixelSize)
+        return;
+    const double pixelSize = std::min(emSize, kLargestPixelSize);
+    QTransform shape(glyphToOutput.m11() / pixelSize, glyphToOutput.m12() / pixelSize,
+                     glyphToOutput.m21() / pixelSize, glyphToOutput.m22() / pixelSize, 0, 0);
+    if (nearIdentity(shape))
+        shape = QTransform();
+    bool invertible = false;
+    const QTransform toGlyphSpace = shape.inverted(&invertible);
+    if (!invertible)
+        return;
+
+    painter.setTransform(shape);
+    painter.setPen(color);
+    for (std::size_t face = 0; face < glyphs.faces.size(); ++face) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+            const MappedGlyph& g = glyphs.glyphs[i];
+            if (g.face != int(face) || !g.drawn)
+                continue;
+            indexes.append(g.index);
+            positions.append(toGlyphSpace.map(layout.origins[i]));
+        }
+        if (indexes.isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(glyphs.faces[face]->atPixelSize(pixelSize));
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    painter.setTransform(QTransform());
+}
+
+} // namespace
+
+void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+              const TextPaint& paint)
+{
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const bool clipped = paint.clipArea.has_value();
+    if (clipped) {
+        painter.save();
+        QPainterPath area;
+        area.addPolygon(*paint.clipArea);
+        area.closeSubpath();
+        painter.setClipPath(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    if (paint.opaqueArea)
+        fill(painter, *paint.opaqueArea, paint.background);
+    if (paint.opaqueCells && !glyphs.glyphs.empty())
+        fill(painter, layout.cell, paint.background);
+    if (frame.isValid() && !glyphs.glyphs.empty()) {
+        paintGlyphs(painter, frame, layout, glyphs, paint.text);
+        fill(painter, layout.underline, paint.text);
+        fill(painter, layout.strikeout, paint.text);
+    }
+    if (clipped)
+        painter.restore();
+}
+
+void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
+{
+    if (!paint.opaqueArea)
+        return;
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    fill(painter, *paint.opaqueArea, paint.background);
+}
+
+QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
+{
+    QPainterPath outline;
+    if (!frame.isValid())
+        return outline;
+    const QTransform& shape = frame.glyphToDevice();
+    for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+        const MappedGlyph& g = glyphs.glyphs[i];
+        if (!g.drawn)
+            continue;
+        const QPointF at = layout.origins[i];
+        const QTransform place(shape.m11(), shape.m12(), shape.m21(), shape.m22(), at.x(), at.y());
+        outline.addPath(place.map(glyphs.faces[std::size_t(g.face)]->outline(g.index)));
+    }
+    const auto addBand = [&](const QPolygonF& band) {
+        if (!band.isEmpty()) {
+            outline.addPolygon(band);
+            outline.closeSubpath();
+        }
+    };
+    addBand(layout.underline);
+    addBand(layout.strikeout);
+    return outline;
+}
+
+} // namespace emf
