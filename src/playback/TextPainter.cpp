@@ -1,6 +1,10 @@
 #include "playback/TextPainter.h"
 
+#include "playback/OutputGeometry.h"
+
 #include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +19,36 @@ constexpr double kSmallestPixelSize = 0.5;
 constexpr double kLargestPixelSize = 2048;
 // A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
 constexpr double kIdentityTolerance = 2e-3;
+
+// Qt 6.4's FreeType engine crashes drawing glyph images stretched a thousandfold (a pixel tall
+// and thousands wide), and very large ones cost their area in memory: glyphs whose shape
+// transform stretches more than this are filled as outlines instead.
+constexpr double kMaxGlyphStretch = 64;
+
+bool drawsAsOutlines(const QTransform& shape)
+{
+    const double sx = std::hypot(shape.m11(), shape.m12());
+    const double sy = std::hypot(shape.m21(), shape.m22());
+    return std::max(sx, sy) > kMaxGlyphStretch || std::min(sx, sy) < 1 / kMaxGlyphStretch;
+}
+
+// The glyphs' outlines through the shape transform, cut when they reach far off the surface.
+void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>& indexes,
+                  const QList<QPointF>& positions, const QTransform& shape, const QColor& color)
+{
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
+    QPainterPath output = shape.map(outlines);
+    const QPaintDevice* device = painter.device();
+    const QRectF surface = device ? QRectF(0, 0, device->width(), device->height()) : output.controlPointRect();
+    if (!withinRasterLimits(output.controlPointRect(), surface))
+        output = cutForFill(output, cuttingBox(surface, 0));
+    painter.setTransform(QTransform());
+    painter.fillPath(output, color);
+    painter.setTransform(shape);
+}
 
 bool nearIdentity(const QTransform& t)
 {
@@ -64,6 +98,10 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         }
         if (indexes.isEmpty())
             continue;
+        if (drawsAsOutlines(shape)) {
+            fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
+            continue;
+        }
         QGlyphRun run;
         run.setRawFont(glyphs.faces[face]->atPixelSize(pixelSize));
         run.setGlyphIndexes(indexes);

@@ -56,6 +56,20 @@ void stretchDibits(EmfWriter& w, int width, int height, int bitCount)
     w.record(81, p);
 }
 
+// EMR_EXTTEXTOUTW recorded in the advanced graphics mode, where the mapping stretches glyphs.
+void textOutAdvanced(EmfWriter& w, int x, int y, const QString& text)
+{
+    const int offString = 8 + 16 + 12 + 40;
+    const int offDx = offString + int((text.size() * 2 + 3) & ~3);
+    Payload p;
+    p.rect(0, 0, -1, -1).u32(2).f32(1).f32(1);
+    p.i32(x).i32(y).u32(std::uint32_t(text.size())).u32(offString).u32(0).rect(0, 0, -1, -1).u32(offDx);
+    p.utf16(text).align4();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p.i32(1);
+    w.record(84, p);
+}
+
 std::vector<HostileCase> hostileCases()
 {
     return {
@@ -217,6 +231,17 @@ std::vector<HostileCase> hostileCases()
              w.createFont(2, kMin, "Liberation Serif");
              w.selectObject(2);
              w.extTextOutW(10, 300, "WM");
+         }},
+        {"glyphs_one_pixel_tall_and_thousands_wide",
+         [](EmfWriter& w) {
+             // A mapping 4,000 times wider than tall: Qt 6.4's FreeType engine crashed drawing
+             // glyph images stretched like that.
+             w.setMapMode(8);
+             w.setWindowExt(1000, 1000);
+             w.setViewportExt(4000000, 1000);
+             w.createFont(1, -1, "Liberation Sans");
+             w.selectObject(1);
+             textOutAdvanced(w, 0, 300, "Hello World");
          }},
         {"text_of_a_million_characters",
          [](EmfWriter& w) {
