@@ -60,7 +60,7 @@ QPainterPath farReachingFigure(Qt::FillRule rule)
     return path;
 }
 
-TEST(OutputBounds, CutFillsLeaveTheSurfaceAsItWas)
+TEST(OutputGeometry, CutFillsLeaveTheSurfaceAsItWas)
 {
     for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
         const QPainterPath figure = farReachingFigure(rule);
@@ -74,7 +74,7 @@ TEST(OutputBounds, CutFillsLeaveTheSurfaceAsItWas)
     }
 }
 
-TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
+TEST(OutputGeometry, CutStrokesLeaveTheSurfaceAsItWas)
 {
     QPainterPath line;
     line.moveTo(-70000, 30);
@@ -96,7 +96,7 @@ TEST(OutputBounds, CutStrokesLeaveTheSurfaceAsItWas)
     EXPECT_TRUE(emf::withinRasterLimits(cut.controlPointRect(), kSurface));
 }
 
-TEST(OutputBounds, FiguresNearTheSurfaceAreLeftAlone)
+TEST(OutputGeometry, FiguresNearTheSurfaceAreLeftAlone)
 {
     EXPECT_TRUE(emf::withinRasterLimits(QRectF(-6000, -6000, 12000, 12000), kSurface));
     EXPECT_FALSE(emf::withinRasterLimits(QRectF(0, 0, qInf(), 10), kSurface));
