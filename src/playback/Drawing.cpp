@@ -159,6 +159,44 @@ void appendTail(QPainterPath& path, const QPainterPath& figure)
     }
 }
 
+// One step along a segment's major axis: the distance GDI's line generator moves per pixel.
+QPointF pixelStep(const QPointF& from, const QPointF& to)
+{
+    const QPointF d = to - from;
+    const double step = std::max(std::abs(d.x()), std::abs(d.y()));
+    return step > 0 ? d / step : QPointF();
+}
+
+// A one-pixel line covers the pixels from its first vertex up to, not including, its last one.
+// Vertices are pixel centres. A square cap (styled lines: dashes on whole pixels) reaches half
+// a pixel past each end, so the end comes back a step; a flat cap ends where the line does, so
+// both ends go back half a step. Repeated vertices at either end are dropped first.
+enum class PixelRun { Nothing, Line, OnePixel };
+
+PixelRun pixelLine(std::vector<QPointF>& centred, bool squareCap)
+{
+    while (centred.size() > 1 && centred.back() == centred[centred.size() - 2])
+        centred.pop_back();
+    std::size_t repeats = 0;
+    while (repeats + 1 < centred.size() && centred[repeats] == centred[repeats + 1])
+        ++repeats;
+    centred.erase(centred.begin(), centred.begin() + std::ptrdiff_t(repeats));
+    if (centred.size() < 2)
+        return PixelRun::Nothing;
+    const std::size_t last = centred.size() - 1;
+    const QPointF endStep = pixelStep(centred[last - 1], centred[last]);
+    // A line one pixel long: the stroker draws nothing for a square cap brought back onto its
+    // start, so it becomes that one pixel with flat ends. (Every style starts with a dash.)
+    const bool onePixel = last == 1 && centred[1] - endStep == centred[0];
+    if (squareCap && !onePixel) {
+        centred[last] -= endStep;
+        return PixelRun::Line;
+    }
+    centred[0] -= pixelStep(centred[0], centred[1]) * 0.5;
+    centred[last] -= endStep * 0.5;
+    return onePixel ? PixelRun::OnePixel : PixelRun::Line;
+}
+
 bool pathHasRoom(PathState& path, const QPainterPath& more)
 {
     if (!path.full && path.output.elementCount() + more.elementCount() > kMaxPathElements)
@@ -258,16 +296,18 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
-    if (stroke.pen.isCosmetic() && stroke.pen.capStyle() == Qt::SquareCap) {
-        // A one-pixel line covers its first pixel but not its last: a square cap reaches half
-        // a pixel past each end, so the end comes back one step.
-        QPointF& end = centred.back();
-        const QPointF d = end - centred[centred.size() - 2];
-        const double step = std::max(std::abs(d.x()), std::abs(d.y()));
-        if (step >= 1.0)
-            end -= d / step;
+    StrokeStyle pixelStroke = stroke;
+    if (stroke.pen.isCosmetic()) {
+        const PixelRun run = pixelLine(centred, stroke.pen.capStyle() == Qt::SquareCap);
+        if (run == PixelRun::Nothing)
+            return;
+        if (run == PixelRun::OnePixel) {
+            pixelStroke.pen.setStyle(Qt::SolidLine);
+            pixelStroke.pen.setCapStyle(Qt::FlatCap);
+            pixelStroke.styled = false;
+        }
     }
-    withPen(player, stroke, bounds, nullptr,
+    withPen(player, pixelStroke, bounds, nullptr,
             [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
 }
 

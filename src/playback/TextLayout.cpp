@@ -86,9 +86,10 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
         logicalPerEm_ = em * stretch;
     } else {
         // On the device, upright: a mirroring mapping turns the escapement the other way but
-        // never mirrors the glyphs. Lengths scale by the mapping's magnitude along each direction.
+        // never mirrors the glyphs. Lengths scale by the mapping's magnitude along each direction:
+        // the height by the vertical one, a LOGFONT width by the horizontal one.
         const double em = emFromHeight(font.height, defaultCellDevice / scaleY, metrics_) * scaleY;
-        const double stretch = widthScale(font.width, scaleY, em, metrics_);
+        const double stretch = widthScale(font.width, scaleX, em, metrics_);
         const double seen = toDevice.determinant() < 0 ? -escapement : escapement;
         const double alongScale = length(toDevice.map(along(escapement)));
         const double acrossScale = length(toDevice.map(down(escapement)));

@@ -152,11 +152,19 @@ TEST(TextLayout, WidthScalesAgainstTheAverageCharacterWidth)
     const emf::TextFrame plain(space(QTransform()), font(-100, 25));
     EXPECT_NEAR(plain.glyphToDevice().m11(), 50, 1e-9);
     EXPECT_NEAR(plain.glyphToDevice().m22(), 100, 1e-9);
-    // GM_COMPATIBLE scales the width with the mapping's height: the face keeps its proportions
-    // under an anisotropic mapping, while the advances stretch.
+    // GM_COMPATIBLE: the width is a horizontal length in logical units and the height a
+    // vertical one, so under an anisotropic mapping a given width stretches with the advances
+    // (a picture stretched onto its page keeps its text inside its dx cells) ...
     const emf::TextFrame wide(space(QTransform::fromScale(2, 1)), font(-100, 25));
-    EXPECT_NEAR(wide.glyphToDevice().m11(), 50, 1e-9);
+    EXPECT_NEAR(wide.glyphToDevice().m11(), 100, 1e-9);
+    EXPECT_NEAR(wide.glyphToDevice().m22(), 100, 1e-9);
     expectNear(wide.advanceToDevice(QPointF(10, 0)), QPointF(20, 0), "advance");
+    // ... while a font without a width keeps the face's own proportions on the device.
+    const emf::TextFrame natural(space(QTransform::fromScale(2, 1)), font(-100, 0));
+    EXPECT_NEAR(natural.glyphToDevice().m11(), 100, 1e-9);
+    const emf::TextFrame tall(space(QTransform::fromScale(1, 2)), font(-100, 25));
+    EXPECT_NEAR(tall.glyphToDevice().m11(), 50, 1e-9);
+    EXPECT_NEAR(tall.glyphToDevice().m22(), 200, 1e-9);
     // GM_ADVANCED stretches glyphs with everything else.
     const emf::TextFrame stretched(space(QTransform::fromScale(2, 1), true), font(-100, 25));
     EXPECT_NEAR(stretched.glyphToDevice().m11(), 100, 1e-9);
