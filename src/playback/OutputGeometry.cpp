@@ -78,6 +78,36 @@ bool clipSegment(const QPointF& a, const QPointF& b, const QRectF& box, double& 
     return true;
 }
 
+// The figures of a path one by one, each with its curves as they are.
+template <typename Visit>
+void forEachSubpath(const QPainterPath& path, Visit visit)
+{
+    QPainterPath figure;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (!figure.isEmpty())
+                visit(figure);
+            figure = QPainterPath();
+            figure.moveTo(e);
+        } else if (e.isLineTo()) {
+            figure.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < count) {
+            figure.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    if (!figure.isEmpty())
+        visit(figure);
+}
+
+bool insideBox(const QPainterPath& figure, const QRectF& box)
+{
+    const QRectF bounds = figure.controlPointRect();
+    return finitePoint(bounds.topLeft()) && finitePoint(bounds.bottomRight()) && box.contains(bounds);
+}
+
 } // namespace
 
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface)
@@ -110,18 +140,34 @@ QPainterPath cutForFill(const QPainterPath& path, const QRectF& box)
 {
     QPainterPath out;
     out.setFillRule(path.fillRule());
-    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
-        const QPolygonF cut = cutForFill(polygon, box);
-        if (cut.size() >= 3)
-            out.addPolygon(cut);
-    }
+    forEachSubpath(path, [&](const QPainterPath& figure) {
+        // A figure inside the box keeps its curves (flattened, they would lose their smooth
+        // antialiased edges); only those reaching out are flattened and cut.
+        if (insideBox(figure, box)) {
+            out.addPath(figure);
+            out.closeSubpath();
+            return;
+        }
+        for (const QPolygonF& polygon : figure.toSubpathPolygons()) {
+            const QPolygonF cut = cutForFill(polygon, box);
+            if (cut.size() >= 3)
+                out.addPolygon(cut);
+        }
+    });
     return out;
 }
 
 QPainterPath cutForStroke(const QPainterPath& path, const QRectF& box)
 {
     QPainterPath out;
-    for (const QPolygonF& polyline : path.toSubpathPolygons()) {
+    QList<QPolygonF> reaching;
+    forEachSubpath(path, [&](const QPainterPath& figure) {
+        if (insideBox(figure, box))
+            out.addPath(figure);
+        else
+            reaching.append(figure.toSubpathPolygons());
+    });
+    for (const QPolygonF& polyline : reaching) {
         bool open = false; // the last piece ends where the next segment starts
         for (qsizetype i = 1; i < polyline.size(); ++i) {
             const QPointF a = polyline[i - 1];

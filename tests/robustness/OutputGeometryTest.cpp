@@ -96,6 +96,32 @@ TEST(OutputGeometry, CutStrokesLeaveTheSurfaceAsItWas)
     EXPECT_TRUE(emf::withinRasterLimits(cut.controlPointRect(), kSurface));
 }
 
+// A curved figure that shares a path with a far-off one keeps its curves: flattened, its
+// antialiased edges would step along the polygon's chords.
+TEST(OutputGeometry, CurvesInsideTheBoxAreNotFlattened)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.moveTo(-90000, -30000);
+    path.lineTo(-80000, 90000);
+    path.lineTo(-70000, -30000);
+    path.closeSubpath();
+    path.addEllipse(QRectF(30.3, 20.7, 240.2, 160.1));
+    path.addEllipse(QRectF(120.4, 80.2, 60.1, 40.3)); // a hole
+    ASSERT_FALSE(emf::withinRasterLimits(path.controlPointRect(), kSurface));
+
+    const QPainterPath filled = emf::cutForFill(path, emf::cuttingBox(kSurface, 0));
+    const auto fill = [](const QPainterPath& p) { return paint([&](QPainter& q) { q.fillPath(p, Qt::black); }); };
+    EXPECT_LE(largestDifference(fill(filled), fill(path)), kRounding);
+
+    const double width = 3;
+    const QPainterPath stroked = emf::cutForStroke(path, emf::cuttingBox(kSurface, width));
+    const auto stroke = [&](const QPainterPath& p) {
+        return paint([&](QPainter& q) { q.strokePath(p, QPen(Qt::black, width)); });
+    };
+    EXPECT_LE(largestDifference(stroke(stroked), stroke(path)), kRounding);
+}
+
 TEST(OutputGeometry, FiguresNearTheSurfaceAreLeftAlone)
 {
     EXPECT_TRUE(emf::withinRasterLimits(QRectF(-6000, -6000, 12000, 12000), kSurface));
