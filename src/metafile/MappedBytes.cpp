@@ -1,5 +1,7 @@
 #include "metafile/MappedBytes.h"
 
+#include "metafile/TruncationGuard.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,7 +14,11 @@ namespace {
 class MappedFile final : public MappedBytes {
 public:
     MappedFile(void* address, std::size_t length) : address_(address), length_(length) {}
-    ~MappedFile() override { ::munmap(address_, length_); }
+    ~MappedFile() override
+    {
+        unwatchMapping(address_);
+        ::munmap(address_, length_);
+    }
     std::span<const std::byte> bytes() const override
     {
         return {static_cast<const std::byte*>(address_), length_};
@@ -48,6 +54,21 @@ private:
     int fd_;
 };
 
+// Reads up to length bytes; a file that shrinks meanwhile gives what it still has.
+std::shared_ptr<const MappedBytes> readWhole(int fd, std::size_t length)
+{
+    std::vector<std::byte> bytes(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(done));
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return MappedBytes::fromVector(std::move(bytes));
+}
+
 } // namespace
 
 std::shared_ptr<const MappedBytes> MappedBytes::mapFile(const std::string& path)
@@ -65,6 +86,11 @@ std::shared_ptr<const MappedBytes> MappedBytes::mapFile(const std::string& path)
     void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (address == MAP_FAILED)
         return nullptr;
+    if (!watchMapping(address, length)) {
+        // Every guard slot is taken: a private copy cannot be cut short under us.
+        ::munmap(address, length);
+        return readWhole(fd.get(), length);
+    }
     return std::make_shared<MappedFile>(address, length);
 }
 
