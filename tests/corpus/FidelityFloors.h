@@ -69,16 +69,16 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_60638_shape2", 0.98}, // 0.9924
     {"EmfReader__LibreOffice_DrawLineWithTexture", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_ETO_PDY", 0.97}, // 0.9851
-    {"EmfReader__LibreOffice_TestCreatePen", 0.94}, // 0.9579
+    {"EmfReader__LibreOffice_TestCreatePen", 0.96}, // 0.9702
     {"EmfReader__LibreOffice_TestDrawLine", 0.14}, // 0.1512
     {"EmfReader__LibreOffice_TestDrawString", 0.97}, // 0.9855
     {"EmfReader__LibreOffice_TestDrawStringTransparent", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_TestLinearGradient", 0.98}, // 0.9986
-    {"EmfReader__LibreOffice_TextMapMode", 0.65}, // 0.6690
+    {"EmfReader__LibreOffice_TextMapMode", 0.72}, // 0.7365
     {"EmfReader__LibreOffice_TextureBrush", 0.98}, // 0.9911
     {"EmfReader__LibreOffice_TileImage", 0.86}, // 0.8776
     {"EmfReader__LibreOffice_bug3", 0.95}, // 0.9618
-    {"EmfReader__LibreOffice_bug3a", 0.85}, // 0.8685
+    {"EmfReader__LibreOffice_bug3a", 0.86}, // 0.8742
     {"EmfReader__LibreOffice_bug3d", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_computer_mail", 0.87}, // 0.8853
     {"EmfReader__LibreOffice_emf", 0.80}, // 0.8125
@@ -87,7 +87,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_image004", 0.93}, // 0.9424
     {"EmfReader__LibreOffice_image1", 0.96}, // 0.9786
     {"EmfReader__LibreOffice_image15", 0.62}, // 0.6396
-    {"EmfReader__LibreOffice_image1_1", 0.93}, // 0.9498
+    {"EmfReader__LibreOffice_image1_1", 0.94}, // 0.9504
     {"EmfReader__LibreOffice_image1_2", 0.70}, // 0.7180
     {"EmfReader__LibreOffice_image21", 0.73}, // 0.7450
     {"EmfReader__LibreOffice_image3", 0.78}, // 0.7957
@@ -148,18 +148,18 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__EA-test-file-101", 0.94}, // 0.9530
     {"libemf2svg__EA-test-file-102", 0.93}, // 0.9429
     {"libemf2svg__test-000", 0.90}, // 0.9128
-    {"libemf2svg__test-001", 0.70}, // 0.7182
-    {"libemf2svg__test-004", 0.59}, // 0.6088
+    {"libemf2svg__test-001", 0.84}, // 0.8528
+    {"libemf2svg__test-004", 0.84}, // 0.8593
     {"libemf2svg__test-007", 0.98}, // 0.9993
-    {"libemf2svg__test-011", 0.69}, // 0.7025
+    {"libemf2svg__test-011", 0.86}, // 0.8786
     {"libemf2svg__test-013", 0.91}, // 0.9296
-    {"libemf2svg__test-022", 0.79}, // 0.8072
+    {"libemf2svg__test-022", 0.80}, // 0.8132
     {"libemf2svg__test-023", 0.98}, // 0.9931
     {"libemf2svg__test-025", 0.96}, // 0.9724
     {"libemf2svg__test-030", 0.99}, // 1.0000
     {"libemf2svg__test-031", 0.99}, // 1.0000
-    {"libemf2svg__test-032", 0.77}, // 0.7873
-    {"libemf2svg__test-033", 0.73}, // 0.7498
+    {"libemf2svg__test-032", 0.90}, // 0.9157
+    {"libemf2svg__test-033", 0.85}, // 0.8673
     {"libemf2svg__test-034", 0.98}, // 0.9961
     {"libemf2svg__test-038", 0.99}, // 1.0000
     {"libemf2svg__test-039", 0.98}, // 0.9965
@@ -173,39 +173,39 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-047", 0.00}, // 0.0000
     {"libemf2svg__test-048", 0.99}, // 1.0000
     {"libemf2svg__test-049", 0.00}, // 0.0000
-    {"libemf2svg__test-053", 0.75}, // 0.7694
-    {"libemf2svg__test-056", 0.77}, // 0.7817
+    {"libemf2svg__test-053", 0.90}, // 0.9101
+    {"libemf2svg__test-056", 0.80}, // 0.8112
     {"libemf2svg__test-057", 0.82}, // 0.8385
-    {"libemf2svg__test-060", 0.76}, // 0.7711
-    {"libemf2svg__test-061", 0.68}, // 0.6967
-    {"libemf2svg__test-064", 0.81}, // 0.8262
+    {"libemf2svg__test-060", 0.78}, // 0.7930
+    {"libemf2svg__test-061", 0.83}, // 0.8407
+    {"libemf2svg__test-064", 0.82}, // 0.8309
     {"libemf2svg__test-065", 0.92}, // 0.9392
-    {"libemf2svg__test-068", 0.91}, // 0.9295
-    {"libemf2svg__test-069", 0.82}, // 0.8391
-    {"libemf2svg__test-072", 0.77}, // 0.7812
-    {"libemf2svg__test-076", 0.69}, // 0.7008
-    {"libemf2svg__test-080", 0.76}, // 0.7707
-    {"libemf2svg__test-082", 0.85}, // 0.8626
-    {"libemf2svg__test-083", 0.72}, // 0.7378
-    {"libemf2svg__test-089", 0.76}, // 0.7715
+    {"libemf2svg__test-068", 0.92}, // 0.9303
+    {"libemf2svg__test-069", 0.83}, // 0.8435
+    {"libemf2svg__test-072", 0.84}, // 0.8594
+    {"libemf2svg__test-076", 0.87}, // 0.8831
+    {"libemf2svg__test-080", 0.78}, // 0.7907
+    {"libemf2svg__test-082", 0.88}, // 0.8907
+    {"libemf2svg__test-083", 0.90}, // 0.9154
+    {"libemf2svg__test-089", 0.90}, // 0.9162
     {"libemf2svg__test-092", 0.75}, // 0.7653
     {"libemf2svg__test-103", 0.87}, // 0.8833
     {"libemf2svg__test-104", 0.97}, // 0.9853
-    {"libemf2svg__test-105", 0.83}, // 0.8429
-    {"libemf2svg__test-107", 0.77}, // 0.7867
-    {"libemf2svg__test-108", 0.78}, // 0.7925
-    {"libemf2svg__test-109", 0.68}, // 0.6934
+    {"libemf2svg__test-105", 0.85}, // 0.8627
+    {"libemf2svg__test-107", 0.88}, // 0.8926
+    {"libemf2svg__test-108", 0.81}, // 0.8238
+    {"libemf2svg__test-109", 0.91}, // 0.9296
     {"libemf2svg__test-118", 0.85}, // 0.8639
     {"libemf2svg__test-120", 0.89}, // 0.9043
-    {"libemf2svg__test-121", 0.75}, // 0.7602
+    {"libemf2svg__test-121", 0.84}, // 0.8588
     {"libemf2svg__test-123", 0.98}, // 0.9933
     {"libemf2svg__test-124", 0.96}, // 0.9767
     {"libemf2svg__test-127", 0.85}, // 0.8623
     {"libemf2svg__test-131", 0.97}, // 0.9859
     {"libemf2svg__test-132", 0.98}, // 0.9913
-    {"libemf2svg__test-138", 0.71}, // 0.7249
-    {"libemf2svg__test-142", 0.64}, // 0.6567
-    {"libemf2svg__test-149", 0.69}, // 0.7063
+    {"libemf2svg__test-138", 0.89}, // 0.9083
+    {"libemf2svg__test-142", 0.88}, // 0.8968
+    {"libemf2svg__test-149", 0.88}, // 0.8941
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
@@ -223,7 +223,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-171", 0.99}, // 1.0000
     {"libemf2svg__test-172", 0.81}, // 0.8292
     {"libemf2svg__test-174", 0.43}, // 0.4491
-    {"libemf2svg__test-175", 0.84}, // 0.8527
+    {"libemf2svg__test-175", 0.85}, // 0.8652
     {"libemf2svg__test-176", 0.93}, // 0.9494
     {"libemf2svg__test-178", 0.98}, // 0.9940
     {"libemf2svg__test-179", 0.98}, // 0.9926
