@@ -176,8 +176,10 @@ bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
 // The shape's box on the device, on whole pixels. The box is inclusive: a rectangle's right
 // and bottom edges are drawn (a recorder in the compatible graphics mode has already moved
 // them in by one logical unit). The curved shapes are traced one pixel inside those edges,
-// as GDI's ellipse generator does in either mode.
-QRectF deviceBox(const RecordPlayer& p, const RectL& box, Shape shape)
+// as GDI's ellipse generator does in either mode. In a path there is no ellipse generator:
+// the curves span the whole box, like the path's other figures (filled, they light the
+// pixels up to the box's right and bottom edges, as a rectangle's fill does).
+QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
 {
     const QTransform& t = p.logicalToOutput();
     const QPointF a = t.map(QPointF(box.left, box.top));
@@ -186,7 +188,7 @@ QRectF deviceBox(const RecordPlayer& p, const RectL& box, Shape shape)
     const double top = std::round(std::min(a.y(), b.y()));
     double right = std::round(std::max(a.x(), b.x()));
     double bottom = std::round(std::max(a.y(), b.y()));
-    if (shape != Shape::Rectangle) {
+    if (shape != Shape::Rectangle && !recordingPath(p)) {
         right = std::max(left, right - 1);
         bottom = std::max(top, bottom - 1);
     }

@@ -144,6 +144,27 @@ TEST(PathMapping, StaysWhereItWasRecorded)
     EXPECT_EQ(inkBounds(page.render()), QRect(QPoint(20, 20), QPoint(79, 79)));
 }
 
+// In a path the curved shapes span their whole box, as its lines do: filled, they light the
+// pixels up to the box's right and bottom edges, one further than the shapes drawn directly
+// (traced a pixel inside those edges, see ShapeBox).
+TEST(PathShapes, CurvesSpanTheWholeBox)
+{
+    const std::vector<std::pair<const char*, std::function<void(Page&)>>> shapes = {
+        {"ellipse", [](Page& p) { p.w().ellipse(20, 30, 70, 60); }},
+        {"roundRect", [](Page& p) { p.w().roundRect(20, 30, 70, 60, 10, 10); }},
+        {"chordFullTurn", [](Page& p) { p.arcLike(type::Chord, 20, 30, 70, 60, {70, 45}, {70, 45}); }},
+    };
+    for (const auto& [name, shape] : shapes) {
+        Page page;
+        page.w().beginPath();
+        shape(page);
+        page.w().endPath();
+        page.fillOnly();
+        page.w().fillPath();
+        EXPECT_EQ(inkBounds(page.render()), QRect(QPoint(20, 30), QPoint(69, 59))) << name;
+    }
+}
+
 // WidenPath turns the path into the outline the current pen would draw: filling it then
 // paints the pen's band and not the inside.
 TEST(PathWiden, FillsThePensBand)
