@@ -1,6 +1,7 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/FillPlacement.h"
 #include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
@@ -326,9 +327,12 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const StrokeStyle stroke = currentStroke(player);
     const Qt::FillRule rule = fillRule(player);
     std::optional<Rop2Painter> rop;
-    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
+    // The placed fill reaches a few pixels past the vertices at most (kMaxVertexShift).
+    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds.adjusted(-4, -4, 4, 4));
+    std::vector<QPointF>& placed = player.strokeScratch();
+    placeForFill(vertices, placed);
     withBrush(player, bounds, &*rop,
-              [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
+              [&](QPainter& painter) { painter.drawPolygon(placed.data(), int(placed.size()), rule); });
     if (!stroke.draws())
         return;
     std::vector<QPointF>& centred = player.strokeScratch();

@@ -5,6 +5,7 @@
 #include "metafile/StateRecords.h"
 #include "playback/ClipArea.h"
 #include "playback/Drawing.h"
+#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
@@ -79,7 +80,7 @@ bool fillPath(RecordPlayer& p, const Record&)
     // Open figures are closed by the fill.
     if (auto output = takeClosedPath(p)) {
         output->setFillRule(fillRule(p));
-        fillOutputPath(p, *output);
+        fillOutputPath(p, placedForFill(*output));
     }
     return true;
 }
@@ -95,7 +96,7 @@ bool strokeAndFillPath(RecordPlayer& p, const Record&)
 {
     // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
     if (auto output = takeClosedPath(p))
-        drawOutputFigure(p, *output, Paint::FillAndStroke);
+        drawOutputFigure(p, placedForFill(*output), *output, Paint::FillAndStroke);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
 #include "playback/Drawing.h"
+#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
@@ -378,7 +379,10 @@ bool polyPolygon(RecordPlayer& p, const Record& r)
         }
         first += count;
     }
-    recordOrDraw(p, figures, Paint::FillAndStroke);
+    if (PathState* path = recordingPath(p))
+        addFigures(*path, figures);
+    else
+        drawOutputFigure(p, placedForFill(figures), figures, Paint::FillAndStroke);
     return true;
 }
 
