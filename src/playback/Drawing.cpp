@@ -47,6 +47,14 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
+// Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
+QPainterPath centreline(const StrokeStyle& stroke, const QPainterPath& outline, LineKind line = LineKind::Polygon)
+{
+    if (stroke.evenWidth() && line == LineKind::Polygon)
+        return placedForEvenWidthStroke(outline);
+    return outline.translated(stroke.offset(), stroke.offset());
+}
+
 // Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
 // hatch background first when the background mode is opaque.
 template <typename Draw>
@@ -252,12 +260,13 @@ void continueFigure(PathState& path, const QPainterPath& output)
     path.figureOpen = true;
 }
 
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint)
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint, LineKind line)
 {
-    drawOutputFigure(player, output, output, paint);
+    drawOutputFigure(player, output, output, paint, line);
 }
 
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint)
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint,
+                      LineKind line)
 {
     QPainterPath shape = interior;
     shape.setFillRule(fillRule(player));
@@ -266,7 +275,7 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const 
         return;
     }
     const StrokeStyle stroke = currentStroke(player);
-    const QPainterPath centred = outline.translated(stroke.offset(), stroke.offset());
+    const QPainterPath centred = centreline(stroke, outline, line);
     if (paint == Paint::Stroke) {
         strokeShape(player, stroke, centred);
         return;
@@ -286,10 +295,10 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (!stroke.draws())
         return;
     const QRectF bounds = boundsOf(vertices);
-    if (!withinRasterLimits(bounds, player.surface())) {
+    if (!withinRasterLimits(bounds, player.surface()) || stroke.evenWidth()) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
-        strokeShape(player, stroke, figure.translated(stroke.offset(), stroke.offset()));
+        strokeShape(player, stroke, centreline(stroke, figure));
         return;
     }
     std::vector<QPointF>& centred = player.strokeScratch();
@@ -335,6 +344,13 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
               [&](QPainter& painter) { painter.drawPolygon(placed.data(), int(placed.size()), rule); });
     if (!stroke.draws())
         return;
+    if (stroke.evenWidth()) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        figure.closeSubpath();
+        strokeShape(player, stroke, centreline(stroke, figure), &*rop);
+        return;
+    }
     std::vector<QPointF>& centred = player.strokeScratch();
     centred.resize(vertices.size());
     const QPointF offset(stroke.offset(), stroke.offset());
@@ -370,7 +386,7 @@ void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
 void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
     const StrokeStyle stroke = currentStroke(player);
-    strokeShape(player, stroke, output.translated(stroke.offset(), stroke.offset()));
+    strokeShape(player, stroke, centreline(stroke, output));
 }
 
 } // namespace emf

@@ -22,13 +22,25 @@ struct Edge {
     // The direction the edge leaves its start and reaches its end (lines: the line's).
     QPointF startDirection() const { return curve ? firstDistinct(false) : p[1] - p[0]; }
     QPointF endDirection() const { return curve ? firstDistinct(true) : p[1] - p[0]; }
-    bool axisAligned() const
+    bool vertical() const
     {
-        if (curve)
-            return allEqual([](const QPointF& q) { return q.x(); }) || allEqual([](const QPointF& q) { return q.y(); });
-        return p[0].x() == p[1].x() || p[0].y() == p[1].y();
+        return curve ? allEqual([](const QPointF& q) { return q.x(); }) : p[0].x() == p[1].x();
     }
-    QPointF shift() const { return axisAligned() ? QPointF() : kSlantedShift; }
+    bool horizontal() const
+    {
+        return curve ? allEqual([](const QPointF& q) { return q.y(); }) : p[0].y() == p[1].y();
+    }
+    // A vertical or horizontal edge goes to the first pixel boundary at or past it (GDI lights
+    // the pixels whose centres lie at or right of a left edge, and left of a right one): it stays
+    // on a whole pixel, and one half way between moves half a pixel on.
+    QPointF shift() const
+    {
+        if (vertical())
+            return QPointF(std::ceil(p[0].x()) - p[0].x(), 0);
+        if (horizontal())
+            return QPointF(0, std::ceil(p[0].y()) - p[0].y());
+        return kSlantedShift;
+    }
 
 private:
     QPointF firstDistinct(bool fromEnd) const
@@ -79,31 +91,6 @@ Join joinAt(const QPointF& vertex, const Edge& before, const Edge& after)
     return {vertex + a, vertex + b};
 }
 
-// Appends the placed outline of one closed figure.
-void placeFigure(std::vector<Edge>& edges, QPainterPath& out)
-{
-    if (edges.empty())
-        return;
-    const std::size_t n = edges.size();
-    std::vector<Join> joins(n); // joins[k]: where edge k - 1 meets edge k
-    for (std::size_t k = 0; k < n; ++k)
-        joins[k] = joinAt(edges[k].start(), edges[(k + n - 1) % n], edges[k]);
-    out.moveTo(joins[0].out);
-    for (std::size_t k = 0; k < n; ++k) {
-        const Edge& e = edges[k];
-        const Join& next = joins[(k + 1) % n];
-        if (e.curve) {
-            const QPointF s = e.shift();
-            out.cubicTo(e.p[1] + s, e.p[2] + s, next.in);
-        } else {
-            out.lineTo(next.in);
-        }
-        if (k + 1 < n && next.out != next.in)
-            out.lineTo(next.out);
-    }
-    out.closeSubpath();
-}
-
 void addLine(std::vector<Edge>& edges, const QPointF& from, const QPointF& to)
 {
     if (from == to)
@@ -114,22 +101,58 @@ void addLine(std::vector<Edge>& edges, const QPointF& from, const QPointF& to)
     edges.push_back(e);
 }
 
-} // namespace
-
-QPainterPath placedForFill(const QPainterPath& output)
+// Appends one placed figure: closed, it is joined where its last edge meets its first; open,
+// its ends move with their edges.
+void placeFigure(const std::vector<Edge>& edges, bool closed, QPainterPath& out)
 {
-    QPainterPath placed;
-    placed.setFillRule(output.fillRule());
+    if (edges.empty())
+        return;
+    const std::size_t n = edges.size();
+    std::vector<Join> joins(n + 1); // joins[k]: where edge k - 1 meets edge k
+    for (std::size_t k = 0; k <= n; ++k) {
+        if (k > 0 && k < n)
+            joins[k] = joinAt(edges[k].start(), edges[k - 1], edges[k]);
+        else if (closed)
+            joins[k] = joinAt(edges[0].start(), edges[n - 1], edges[0]);
+        else if (k == 0)
+            joins[k].in = joins[k].out = edges[0].start() + edges[0].shift();
+        else
+            joins[k].in = joins[k].out = edges[n - 1].end() + edges[n - 1].shift();
+    }
+    out.moveTo(joins[0].out);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Edge& e = edges[k];
+        const Join& next = joins[k + 1];
+        if (e.curve) {
+            const QPointF s = e.shift();
+            out.cubicTo(e.p[1] + s, e.p[2] + s, next.in);
+        } else {
+            out.lineTo(next.in);
+        }
+        if (k + 1 < n && next.out != next.in)
+            out.lineTo(next.out);
+    }
+    if (closed)
+        out.closeSubpath();
+}
+
+// The edges of a path's figures, each figure handed to place() with whether it is closed
+// (explicitly, or by ending where it started; fills close every figure).
+template <typename Place>
+void forEachFigure(const QPainterPath& path, bool closeAll, Place place)
+{
     std::vector<Edge> edges;
     QPointF figureStart, current;
     auto finishFigure = [&] {
-        addLine(edges, current, figureStart);
-        placeFigure(edges, placed);
+        const bool closed = closeAll || (current == figureStart && !edges.empty());
+        if (closeAll)
+            addLine(edges, current, figureStart);
+        place(edges, closed);
         edges.clear();
     };
-    const int count = output.elementCount();
+    const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element& e = output.elementAt(i);
+        const QPainterPath::Element& e = path.elementAt(i);
         switch (e.type) {
         case QPainterPath::MoveToElement:
             finishFigure();
@@ -146,8 +169,8 @@ QPainterPath placedForFill(const QPainterPath& output)
             curve.curve = true;
             curve.p[0] = current;
             curve.p[1] = e;
-            curve.p[2] = output.elementAt(i + 1);
-            curve.p[3] = output.elementAt(i + 2);
+            curve.p[2] = path.elementAt(i + 1);
+            curve.p[3] = path.elementAt(i + 2);
             i += 2;
             if (curve.p[0] != curve.p[1] || curve.p[1] != curve.p[2] || curve.p[2] != curve.p[3])
                 edges.push_back(curve);
@@ -158,6 +181,22 @@ QPainterPath placedForFill(const QPainterPath& output)
         }
     }
     finishFigure();
+}
+
+} // namespace
+
+QPainterPath placedForFill(const QPainterPath& output)
+{
+    QPainterPath placed;
+    placed.setFillRule(output.fillRule());
+    forEachFigure(output, true, [&](const std::vector<Edge>& edges, bool closed) { placeFigure(edges, closed, placed); });
+    return placed;
+}
+
+QPainterPath placedForEvenWidthStroke(const QPainterPath& output)
+{
+    QPainterPath placed;
+    forEachFigure(output, false, [&](const std::vector<Edge>& edges, bool closed) { placeFigure(edges, closed, placed); });
     return placed;
 }
 

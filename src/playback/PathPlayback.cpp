@@ -117,13 +117,15 @@ bool widenPath(RecordPlayer& p, const Record&)
     if (!path)
         return true;
     // The area the current pen would paint, as a path of its own: outlines that a fill covers
-    // the way the stroke would, whatever the fill mode. Only a pen wider than a pixel widens.
+    // the way the stroke would, whatever the fill mode, half the pen's width either side of the
+    // figure's vertices (the fill then lights the pixels GDI's would, see placedForFill). Only a
+    // pen wider than a pixel widens.
     const StrokeStyle stroke = currentStroke(p);
     if (!stroke.draws() || stroke.pen.isCosmetic())
         return true;
     QPainterPathStroker stroker(stroke.pen);
     stroker.setWidth(stroke.width);
-    *path = stroker.createStroke(path->translated(stroke.offset(), stroke.offset())).simplified();
+    *path = stroker.createStroke(*path).simplified();
     return true;
 }
 

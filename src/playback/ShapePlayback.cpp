@@ -64,21 +64,22 @@ void linesFromCurrentPosition(RecordPlayer& p, std::span<const PointL> points)
 
 // A figure of a "...To" record in output vertices, starting at the current position: recorded
 // or stroked; the current position moves to its end (given in logical units).
-void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, const QPointF& end)
+void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, const QPointF& end,
+                               LineKind line = LineKind::Polygon)
 {
     if (PathState* path = recordingPath(p))
         continueFigure(*path, output);
     else
-        drawOutputFigure(p, output, Paint::Stroke);
+        drawOutputFigure(p, output, Paint::Stroke, line);
     p.dc().currentPosition = end;
 }
 
-void recordOrDraw(RecordPlayer& p, const QPainterPath& output, Paint paint)
+void recordOrDraw(RecordPlayer& p, const QPainterPath& output, Paint paint, LineKind line = LineKind::Polygon)
 {
     if (PathState* path = recordingPath(p))
         addFigures(*path, output);
     else
-        drawOutputFigure(p, output, paint);
+        drawOutputFigure(p, output, paint, line);
 }
 
 // The logical point for an output one, for the current position after an arc.
@@ -207,7 +208,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
                                                   QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
                                                   p.dc().arcDirection == mode::kCounterClockwise);
-        recordOrDraw(p, outputFigure(p, logical), paint);
+        recordOrDraw(p, outputFigure(p, logical), paint, LineKind::Traced);
         return;
     }
     const QRectF box = deviceBox(p, r.box, r.shape);
@@ -222,7 +223,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     }
     const StrokeStyle stroke = currentStroke(p);
     if (!stroke.insideFrame || stroke.width <= 1.0 || paint == Paint::Stroke) {
-        drawOutputFigure(p, interior, paint);
+        drawOutputFigure(p, interior, paint, LineKind::Traced);
         return;
     }
     // PS_INSIDEFRAME: the line's outer edge runs along the box, its pixels from the box's
@@ -234,7 +235,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     if (frame.width() < 0 || frame.height() < 0)
         frame = QRectF(box.center(), QSizeF(0, 0));
     const QPainterPath outline = shapeOutline(r, frame, start, end, corner, counterClockwise);
-    drawOutputFigure(p, outline, outline, paint);
+    drawOutputFigure(p, outline, outline, paint, LineKind::Traced);
 }
 
 std::optional<ShapeRecord> arcShape(const Record& r, Shape shape)
@@ -506,7 +507,8 @@ bool arcTo(RecordPlayer& p, const Record& r)
     figure.moveTo(outputVertex(p, p.dc().currentPosition));
     figure.lineTo(arcPath.elementAt(0));
     figure.connectPath(arcPath);
-    finishFromCurrentPosition(p, figure, toLogical(p, arcPath.currentPosition(), p.dc().currentPosition));
+    finishFromCurrentPosition(p, figure, toLogical(p, arcPath.currentPosition(), p.dc().currentPosition),
+                              LineKind::Traced);
     return true;
 }
 
@@ -528,7 +530,7 @@ bool angleArc(RecordPlayer& p, const Record& r)
     logical.moveTo(p.dc().currentPosition);
     logical.lineTo(arcPath.elementAt(0));
     logical.connectPath(arcPath);
-    finishFromCurrentPosition(p, outputFigure(p, logical), arcPath.currentPosition());
+    finishFromCurrentPosition(p, outputFigure(p, logical), arcPath.currentPosition(), LineKind::Traced);
     return true;
 }
 
