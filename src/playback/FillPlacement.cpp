@@ -108,7 +108,9 @@ void placeFigure(const std::vector<Edge>& edges, bool closed, QPainterPath& out)
     if (edges.empty())
         return;
     const std::size_t n = edges.size();
-    std::vector<Join> joins(n + 1); // joins[k]: where edge k - 1 meets edge k
+    // joins[k]: where edge k - 1 meets edge k (reused: fills come one after another).
+    thread_local std::vector<Join> joins;
+    joins.resize(n + 1);
     for (std::size_t k = 0; k <= n; ++k) {
         if (k > 0 && k < n)
             joins[k] = joinAt(edges[k].start(), edges[k - 1], edges[k]);
@@ -141,7 +143,8 @@ void placeFigure(const std::vector<Edge>& edges, bool closed, QPainterPath& out)
 template <typename Place>
 void forEachFigure(const QPainterPath& path, bool closeAll, Place place)
 {
-    std::vector<Edge> edges;
+    thread_local std::vector<Edge> edges;
+    edges.clear();
     QPointF figureStart, current;
     auto finishFigure = [&] {
         const bool closed = closeAll || (current == figureStart && !edges.empty());
@@ -203,8 +206,8 @@ QPainterPath placedForEvenWidthStroke(const QPainterPath& output)
 void placeForFill(std::span<const QPointF> polygon, std::vector<QPointF>& placed)
 {
     placed.clear();
-    std::vector<Edge> edges;
-    edges.reserve(polygon.size());
+    thread_local std::vector<Edge> edges;
+    edges.clear();
     for (std::size_t i = 0; i < polygon.size(); ++i)
         addLine(edges, polygon[i], polygon[(i + 1) % polygon.size()]);
     const std::size_t n = edges.size();
