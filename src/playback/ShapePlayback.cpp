@@ -181,11 +181,11 @@ bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
 // as GDI's ellipse generator does in either mode. In a path there is no ellipse generator:
 // the curves span the whole box, like the path's other figures (filled, they light the
 // pixels up to the box's right and bottom edges, as a rectangle's fill does).
-QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
+QRectF deviceBox(RecordPlayer& p, const QPointF& topLeft, const QPointF& bottomRight, Shape shape)
 {
     const QTransform& t = p.logicalToOutput();
-    const QPointF a = t.map(QPointF(box.left, box.top));
-    const QPointF b = t.map(QPointF(box.right, box.bottom));
+    const QPointF a = t.map(topLeft);
+    const QPointF b = t.map(bottomRight);
     const double left = std::round(std::min(a.x(), b.x()));
     const double top = std::round(std::min(a.y(), b.y()));
     double right = std::round(std::max(a.x(), b.x()));
@@ -195,6 +195,11 @@ QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
         bottom = std::max(top, bottom - 1);
     }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
+{
+    return deviceBox(p, QPointF(box.left, box.top), QPointF(box.right, box.bottom), shape);
 }
 
 void drawShape(RecordPlayer& p, const ShapeRecord& r)
@@ -526,11 +531,33 @@ bool angleArc(RecordPlayer& p, const Record& r)
     arcPath.arcTo(box, a->startAngle, std::clamp<double>(a->sweepAngle, -3600.0, 3600.0));
     if (arcPath.isEmpty()) // radius 0: the arc is its centre
         arcPath.moveTo(box.center());
-    QPainterPath logical;
-    logical.moveTo(p.dc().currentPosition);
-    logical.lineTo(arcPath.elementAt(0));
-    logical.connectPath(arcPath);
-    finishFromCurrentPosition(p, outputFigure(p, logical), arcPath.currentPosition(), LineKind::Traced);
+    const QTransform& t = p.logicalToOutput();
+    QPainterPath output;
+    if (t.type() <= QTransform::TxScale && radius > 0) {
+        // The circle's box on whole pixels, traced as Arc traces it (a pixel inside the right
+        // and bottom edges when drawn directly). The angles turn with a mirroring mapping.
+        const QRectF outputBox = deviceBox(p, box.topLeft(), box.bottomRight(), Shape::Arc);
+        const double sx = t.m11() < 0 ? -1.0 : 1.0;
+        const double sy = t.m22() < 0 ? -1.0 : 1.0;
+        const double start = qDegreesToRadians(double(a->startAngle));
+        const double outputStart = qRadiansToDegrees(std::atan2(sy * std::sin(start), sx * std::cos(start)));
+        const double outputSweep = std::clamp<double>(a->sweepAngle, -3600.0, 3600.0) * sx * sy;
+        QPainterPath outputArc;
+        outputArc.arcMoveTo(outputBox, outputStart);
+        outputArc.arcTo(outputBox, outputStart, outputSweep);
+        if (outputArc.isEmpty()) // a box without width or height: the arc is its centre
+            outputArc.moveTo(outputBox.center());
+        output.moveTo(outputVertex(p, p.dc().currentPosition));
+        output.lineTo(outputArc.elementAt(0));
+        output.connectPath(outputArc);
+    } else {
+        QPainterPath logical;
+        logical.moveTo(p.dc().currentPosition);
+        logical.lineTo(arcPath.elementAt(0));
+        logical.connectPath(arcPath);
+        output = outputFigure(p, logical);
+    }
+    finishFromCurrentPosition(p, output, arcPath.currentPosition(), LineKind::Traced);
     return true;
 }
 

@@ -274,6 +274,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {10, 10}}),
     [](const testing::TestParamInfo<PositionCase>& info) { return info.param.name; });
 
+// AngleArc's circle is traced as Arc traces the same box: a pixel inside its right and bottom
+// edges (it used to run through them). Also under a mapping that turns the y axis up.
+TEST(AngleArc, TracesItsCircleAsArcDoes)
+{
+    for (bool yUp : {false, true}) {
+        QImage images[2];
+        for (bool angleArc : {false, true}) {
+            Page page;
+            if (yUp) {
+                page.w().setMapMode(gdi::MM_ANISOTROPIC);
+                page.w().setWindowExt(100, -100);
+                page.w().setViewportExt(100, 100);
+                page.w().setWindowOrg(0, 100);
+            }
+            page.outlineOnly();
+            if (angleArc) {
+                page.w().moveTo(69, 50); // next to the traced arc's start
+                page.angleArc({50, 50}, 20, 0, 360);
+            } else {
+                page.arcLike(type::Arc, 30, 30, 70, 70, {70, 50}, {70, 50});
+            }
+            images[angleArc] = page.render();
+        }
+        EXPECT_EQ(inkBounds(images[1]), inkBounds(images[0])) << yUp;
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                differing += ink(images[0], x, y) != ink(images[1], x, y);
+        EXPECT_LE(differing, 2) << yUp; // the line from (69, 50) to the arc's start half a pixel off
+    }
+}
+
 // --- Arcs -------------------------------------------------------------------------------
 
 struct ArcCase {
