@@ -74,12 +74,12 @@ void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, cons
     p.dc().currentPosition = end;
 }
 
-void recordOrDraw(RecordPlayer& p, const QPainterPath& output, Paint paint, LineKind line = LineKind::Polygon)
+void recordOrDraw(RecordPlayer& p, const QPainterPath& output, Paint paint)
 {
     if (PathState* path = recordingPath(p))
         addFigures(*path, output);
     else
-        drawOutputFigure(p, output, paint, line);
+        drawOutputFigure(p, output, paint);
 }
 
 // The logical point for an output one, for the current position after an arc.
@@ -132,7 +132,13 @@ QPainterPath shapeOutline(const ShapeRecord& r, const QRectF& box, const QPointF
     QPainterPath path;
     switch (r.shape) {
     case Shape::Rectangle: path.addRect(box); break;
-    case Shape::Ellipse: path.addEllipse(box); break;
+    case Shape::Ellipse:
+        // From its rightmost point, turning the arc direction's way (Qt's own ellipse turns
+        // clockwise): where a styled line's pattern starts and how the figure winds.
+        path.arcMoveTo(box, 0);
+        path.arcTo(box, 0, counterClockwise ? 360 : -360);
+        path.closeSubpath();
+        break;
     case Shape::RoundRect:
         path.addRoundedRect(box, std::min(corner.width() / 2, box.width() / 2),
                             std::min(corner.height() / 2, box.height() / 2));
@@ -202,6 +208,15 @@ QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
     return deviceBox(p, QPointF(box.left, box.top), QPointF(box.right, box.bottom), shape);
 }
 
+// A rectangle's outline turns clockwise on the device, as GDI's are drawn (a styled line's
+// pattern starts at the top left corner and runs right). In a path, where how figures wind
+// decides what a fill covers, rectangles turn the arc direction's way like the other shapes.
+QPainterPath inPathDirection(const ShapeRecord& r, const QPainterPath& outline, bool counterClockwise)
+{
+    const bool rectangular = r.shape == Shape::Rectangle || r.shape == Shape::RoundRect;
+    return rectangular && counterClockwise ? outline.toReversed() : outline;
+}
+
 void drawShape(RecordPlayer& p, const ShapeRecord& r)
 {
     const QTransform& t = p.logicalToOutput();
@@ -210,10 +225,14 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         // Turned or sheared by the world transform: the shape is built in logical units and
         // turns with it.
         const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
+        const bool counterClockwise = p.dc().arcDirection == mode::kCounterClockwise;
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
                                                   QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
-                                                  p.dc().arcDirection == mode::kCounterClockwise);
-        recordOrDraw(p, outputFigure(p, logical), paint, LineKind::Traced);
+                                                  counterClockwise);
+        if (PathState* path = recordingPath(p))
+            addFigures(*path, outputFigure(p, inPathDirection(r, logical, counterClockwise)));
+        else
+            drawOutputFigure(p, outputFigure(p, logical), paint, LineKind::Traced);
         return;
     }
     const QRectF box = deviceBox(p, r.box, r.shape);
@@ -223,7 +242,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     const bool counterClockwise = turnsCounterClockwiseOnDevice(p);
     const QPainterPath interior = shapeOutline(r, box, start, end, corner, counterClockwise);
     if (PathState* path = recordingPath(p)) {
-        addFigures(*path, interior);
+        addFigures(*path, inPathDirection(r, interior, counterClockwise));
         return;
     }
     const StrokeStyle stroke = currentStroke(p);
