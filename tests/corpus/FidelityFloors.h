@@ -29,11 +29,11 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"gradients", 0.98}, // 0.9915
     {"lines_polyline", 0.89}, // 0.9004
     {"misc_records", 0.88}, // 0.8951
-    {"paths_clip", 0.90}, // 0.9159
-    {"paths_fill_stroke", 0.82}, // 0.8389
+    {"paths_clip", 0.92}, // 0.9326
+    {"paths_fill_stroke", 0.83}, // 0.8423
     {"pens_caps_joins", 0.92}, // 0.9342
     {"pens_styles", 0.87}, // 0.8842
-    {"rand_mixed", 0.94}, // 0.9558
+    {"rand_mixed", 0.95}, // 0.9618
     {"rand_shapes", 0.96}, // 0.9774
     {"rand_text", 0.88}, // 0.8912
     {"rop2_modes", 0.98}, // 0.9919
@@ -209,10 +209,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
-    {"libemf2svg__test-156", 0.86}, // 0.8701
-    {"libemf2svg__test-157", 0.86}, // 0.8715
-    {"libemf2svg__test-158", 0.85}, // 0.8660
-    {"libemf2svg__test-159", 0.86}, // 0.8780
+    {"libemf2svg__test-156", 0.87}, // 0.8868
+    {"libemf2svg__test-157", 0.87}, // 0.8884
+    {"libemf2svg__test-158", 0.87}, // 0.8851
+    {"libemf2svg__test-159", 0.88}, // 0.8937
     {"libemf2svg__test-160", 0.98}, // 0.9928
     {"libemf2svg__test-161", 0.98}, // 0.9967
     {"libemf2svg__test-164", 0.39}, // 0.4027
