@@ -1,5 +1,6 @@
 #include "playback/TextPainter.h"
 
+#include "playback/GlyphCoverage.h"
 #include "playback/OutputGeometry.h"
 
 #include <QGlyphRun>
@@ -50,10 +51,23 @@ void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>&
     painter.setTransform(shape);
 }
 
+QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
+
 bool nearIdentity(const QTransform& t)
 {
     return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
         && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
+}
+
+// How a face is drawn at this size: as its 'gasp' table asks. Grey glyphs are drawn unhinted
+// (hinting them scored no better against the reference and moves their stems off the
+// designed shapes); aliased ones hinted, so their stems are whole pixels.
+GlyphRendering renderingFor(const Face& face, double emSize)
+{
+    GlyphRendering rendering = face.renderingAt(int(std::lround(emSize)));
+    if (rendering.grey)
+        rendering.hinted = false;
+    return rendering;
 }
 
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
@@ -102,11 +116,31 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
             continue;
         }
+        const GlyphRendering rendering = renderingFor(*glyphs.faces[face], pixelSize);
+        if (!rendering.grey) {
+            // Aliased glyphs start on whole output pixels.
+            qsizetype n = 0;
+            for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+                const MappedGlyph& g = glyphs.glyphs[i];
+                if (g.face == int(face) && g.drawn)
+                    positions[n++] = toGlyphSpace.map(rounded(layout.origins[i]));
+            }
+        }
         QGlyphRun run;
-        run.setRawFont(glyphs.faces[face]->atPixelSize(pixelSize));
+        run.setRawFont(glyphs.faces[face]->atPixelSize(rendering.hinted ? std::round(pixelSize) : pixelSize, rendering));
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
+        // Upright grey glyphs take GDI's lighter coverage; turned and stretched ones, which
+        // Qt rasterizes through the transform, keep the plain blend (the curve made them
+        // lighter than the reference draws them).
+        if (rendering.grey && shape.isIdentity()) {
+            drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
+            painter.setTransform(shape);
+            continue;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, rendering.grey);
         painter.drawGlyphRun(QPointF(), run);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setTransform(QTransform());
 }
