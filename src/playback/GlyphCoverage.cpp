@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace emf {
 
@@ -28,6 +29,45 @@ CoverageCurve makeCurve()
     }
     return curve;
 }
+
+// The surface masks are drawn on, kept by each thread with its painter open: opening a painter
+// costs more than drawing the few hundred pixels of a line of text.
+class MaskSurface {
+public:
+    MaskSurface() = default;
+    MaskSurface(const MaskSurface&) = delete;
+    MaskSurface& operator=(const MaskSurface&) = delete;
+    ~MaskSurface()
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+
+    // A painter on a cleared area of at least this size at the surface's top left corner.
+    QPainter& prepare(QSize size)
+    {
+        if (image_.width() < size.width() || image_.height() < size.height()) {
+            if (painter_.isActive())
+                painter_.end();
+            QSize grown = size.expandedTo(image_.size());
+            if (qint64(grown.width()) * grown.height() > kLargestMask)
+                grown = size;
+            image_ = QImage(grown, QImage::Format_ARGB32_Premultiplied);
+            painter_.begin(&image_);
+            painter_.setRenderHint(QPainter::Antialiasing, true);
+            painter_.setRenderHint(QPainter::TextAntialiasing, true);
+            painter_.setPen(Qt::black);
+        }
+        for (int y = 0; y < size.height(); ++y)
+            std::memset(image_.scanLine(y), 0, std::size_t(size.width()) * sizeof(QRgb));
+        return painter_;
+    }
+    QImage& image() { return image_; }
+
+private:
+    QImage image_;
+    QPainter painter_;
+};
 
 } // namespace
 
@@ -57,37 +97,34 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         return;
     }
 
-    QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing, true);
-        maskPainter.setRenderHint(QPainter::TextAntialiasing, true);
-        maskPainter.setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
-        maskPainter.setPen(Qt::black);
-        maskPainter.drawGlyphRun(QPointF(), run);
-    }
+    thread_local MaskSurface surface;
+    QPainter& maskPainter = surface.prepare(box.size());
+    maskPainter.setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
+    maskPainter.drawGlyphRun(QPointF(), run);
+    QImage& mask = surface.image();
 
+    // Each coverage straight to its premultiplied pixel in the text colour.
     const QRgb rgb = color.rgb();
     const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
-    bool anything = false;
-    for (int y = 0; y < mask.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
-            const int weight = curve[std::size_t(qAlpha(line[x]))];
-            if (weight == 0) {
-                line[x] = 0;
-                continue;
-            }
-            anything = true;
-            line[x] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255, (blue * weight + 127) / 255,
+    std::array<QRgb, 256> pixelFor;
+    for (std::size_t a = 0; a < pixelFor.size(); ++a) {
+        const int weight = curve[a];
+        pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255, (blue * weight + 127) / 255,
                             weight);
+    }
+    QRgb anything = 0;
+    const int width = box.width(), height = box.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = pixelFor[line[x] >> 24];
+            anything |= line[x];
         }
     }
-    if (!anything)
+    if (anything == 0)
         return;
     painter.setTransform(QTransform());
-    painter.drawImage(box.topLeft(), mask);
+    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
 }
 
 } // namespace emf
