@@ -53,6 +53,12 @@ void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>&
 
 QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
 
+bool isRotation(const QTransform& t)
+{
+    return std::abs(t.m11() - t.m22()) < kIdentityTolerance && std::abs(t.m12() + t.m21()) < kIdentityTolerance
+        && std::abs(t.determinant() - 1) < kIdentityTolerance;
+}
+
 bool nearIdentity(const QTransform& t)
 {
     return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
@@ -130,10 +136,10 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         run.setRawFont(glyphs.faces[face]->atPixelSize(rendering.hinted ? std::round(pixelSize) : pixelSize, rendering));
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
-        // Upright grey glyphs take GDI's lighter coverage; turned and stretched ones, which
-        // Qt rasterizes through the transform, keep the plain blend (the curve made them
-        // lighter than the reference draws them).
-        if (rendering.grey && shape.isIdentity()) {
+        // Grey glyphs, upright or turned, take GDI's lighter coverage; stretched, sheared or
+        // mirrored ones keep the plain blend (the curve made condensed text lighter than the
+        // reference draws it).
+        if (rendering.grey && (shape.isIdentity() || isRotation(shape))) {
             drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
             painter.setTransform(shape);
             continue;
