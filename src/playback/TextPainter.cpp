@@ -65,13 +65,14 @@ bool nearIdentity(const QTransform& t)
         && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
 }
 
-// How a face is drawn at this size: as its 'gasp' table asks. Grey glyphs are drawn unhinted
-// (hinting them scored no better against the reference and moves their stems off the
-// designed shapes); aliased ones hinted, so their stems are whole pixels.
-GlyphRendering renderingFor(const Face& face, double emSize)
+// How a face is drawn at this size: as its 'gasp' table asks. Hinting fits the outlines to
+// the pixel grid at the em size; drawn through a turn or a stretch the fitted shapes land off
+// the grid, so grey glyphs are hinted only where they stand upright at their own proportions
+// (aliased ones always are: their stems must stay whole pixels).
+GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& shape)
 {
     GlyphRendering rendering = face.renderingAt(int(std::lround(emSize)));
-    if (rendering.grey)
+    if (rendering.grey && !shape.isIdentity())
         rendering.hinted = false;
     return rendering;
 }
@@ -122,7 +123,7 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
             continue;
         }
-        const GlyphRendering rendering = renderingFor(*glyphs.faces[face], pixelSize);
+        const GlyphRendering rendering = renderingFor(*glyphs.faces[face], pixelSize, shape);
         if (!rendering.grey) {
             // Aliased glyphs start on whole output pixels.
             qsizetype n = 0;

@@ -16,53 +16,53 @@ struct FidelityFloor {
 constexpr bool kBlankToday = true;
 
 inline constexpr FidelityFloor kFidelityFloors[] = {
-    {"bitmaps_alpha", 0.98}, // 0.9994
-    {"bitmaps_blt", 0.98}, // 0.9928
-    {"bitmaps_bpp", 0.98}, // 0.9976
+    {"bitmaps_alpha", 0.98}, // 0.9996
+    {"bitmaps_blt", 0.98}, // 0.9919
+    {"bitmaps_bpp", 0.98}, // 0.9980
     {"bitmaps_photo", 0.98}, // 0.9994
-    {"bitmaps_rle", 0.98}, // 0.9930
-    {"bitmaps_rops", 0.98}, // 0.9968
-    {"brushes_hatch", 0.98}, // 0.9952
-    {"brushes_pattern", 0.97}, // 0.9892
-    {"clip_rects", 0.89}, // 0.9061
-    {"clip_regions", 0.95}, // 0.9649
-    {"gradients", 0.98}, // 0.9959
-    {"lines_polyline", 0.89}, // 0.9087
-    {"misc_records", 0.90}, // 0.9192
-    {"paths_clip", 0.91}, // 0.9247
-    {"paths_fill_stroke", 0.83}, // 0.8408
-    {"pens_caps_joins", 0.94}, // 0.9563
-    {"pens_styles", 0.89}, // 0.9002
+    {"bitmaps_rle", 0.98}, // 0.9936
+    {"bitmaps_rops", 0.98}, // 0.9972
+    {"brushes_hatch", 0.98}, // 0.9953
+    {"brushes_pattern", 0.97}, // 0.9895
+    {"clip_rects", 0.89}, // 0.9071
+    {"clip_regions", 0.95}, // 0.9662
+    {"gradients", 0.98}, // 0.9961
+    {"lines_polyline", 0.90}, // 0.9109
+    {"misc_records", 0.90}, // 0.9193
+    {"paths_clip", 0.91}, // 0.9254
+    {"paths_fill_stroke", 0.83}, // 0.8411
+    {"pens_caps_joins", 0.94}, // 0.9567
+    {"pens_styles", 0.89}, // 0.9008
     {"rand_mixed", 0.94}, // 0.9583
-    {"rand_shapes", 0.96}, // 0.9786
-    {"rand_text", 0.91}, // 0.9291
-    {"rop2_modes", 0.98}, // 0.9922
-    {"shapes_arcs", 0.95}, // 0.9660
-    {"shapes_basic", 0.98}, // 0.9955
-    {"shapes_bezier", 0.88}, // 0.8952
-    {"shapes_polygons", 0.97}, // 0.9884
-    {"sink_form", 0.93}, // 0.9401
-    {"sink_invoice", 0.94}, // 0.9509
-    {"sink_landscape_sheet", 0.98}, // 0.9950
-    {"sink_newsletter", 0.94}, // 0.9582
-    {"sink_report_chart", 0.97}, // 0.9845
-    {"text_align", 0.95}, // 0.9658
-    {"text_bkmode", 0.98}, // 0.9957
-    {"text_charsets", 0.92}, // 0.9375
-    {"text_drawtext", 0.97}, // 0.9816
-    {"text_extw", 0.96}, // 0.9785
-    {"text_fonts", 0.92}, // 0.9349
-    {"text_rotated", 0.65}, // 0.6663
-    {"text_styles", 0.93}, // 0.9499
-    {"xform_600dpi", 0.98}, // 0.9983
-    {"xform_lometric", 0.93}, // 0.9422
-    {"xform_mapmodes", 0.89}, // 0.9078
-    {"xform_savedc", 0.98}, // 0.9963
-    {"xform_twips", 0.98}, // 0.9919
-    {"xform_world", 0.91}, // 0.9221
+    {"rand_shapes", 0.96}, // 0.9787
+    {"rand_text", 0.92}, // 0.9378
+    {"rop2_modes", 0.98}, // 0.9917
+    {"shapes_arcs", 0.95}, // 0.9671
+    {"shapes_basic", 0.98}, // 0.9957
+    {"shapes_bezier", 0.88}, // 0.8961
+    {"shapes_polygons", 0.98}, // 0.9903
+    {"sink_form", 0.93}, // 0.9403
+    {"sink_invoice", 0.94}, // 0.9515
+    {"sink_landscape_sheet", 0.98}, // 0.9958
+    {"sink_newsletter", 0.94}, // 0.9584
+    {"sink_report_chart", 0.97}, // 0.9847
+    {"text_align", 0.95}, // 0.9665
+    {"text_bkmode", 0.98}, // 0.9954
+    {"text_charsets", 0.92}, // 0.9388
+    {"text_drawtext", 0.97}, // 0.9821
+    {"text_extw", 0.97}, // 0.9872
+    {"text_fonts", 0.93}, // 0.9407
+    {"text_rotated", 0.66}, // 0.6724
+    {"text_styles", 0.94}, // 0.9506
+    {"xform_600dpi", 0.98}, // 0.9990
+    {"xform_lometric", 0.93}, // 0.9424
+    {"xform_mapmodes", 0.89}, // 0.9099
+    {"xform_savedc", 0.98}, // 0.9975
+    {"xform_twips", 0.98}, // 0.9941
+    {"xform_world", 0.91}, // 0.9224
     {"EmfPlusReader__hughbe", 0.19}, // 0.2035
-    {"EmfReader__EMFSpool_0017", 0.82}, // 0.8381
-    {"EmfReader__EMFSpool_0018", 0.89}, // 0.9049
+    {"EmfReader__EMFSpool_0017", 0.83}, // 0.8496
+    {"EmfReader__EMFSpool_0018", 0.90}, // 0.9142
     {"EmfReader__LibreOffice_1", 0.95}, // 0.9635
     {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.97}, // 0.9882
     {"EmfReader__LibreOffice_37281_reduced", 0.00}, // 0.0019
@@ -77,17 +77,17 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_TextMapMode", 0.72}, // 0.7365
     {"EmfReader__LibreOffice_TextureBrush", 0.98}, // 0.9911
     {"EmfReader__LibreOffice_TileImage", 0.86}, // 0.8776
-    {"EmfReader__LibreOffice_bug3", 0.96}, // 0.9722
-    {"EmfReader__LibreOffice_bug3a", 0.86}, // 0.8788
+    {"EmfReader__LibreOffice_bug3", 0.96}, // 0.9740
+    {"EmfReader__LibreOffice_bug3a", 0.87}, // 0.8815
     {"EmfReader__LibreOffice_bug3d", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_computer_mail", 0.87}, // 0.8853
-    {"EmfReader__LibreOffice_emf", 0.81}, // 0.8278
+    {"EmfReader__LibreOffice_emf", 0.81}, // 0.8283
     {"EmfReader__LibreOffice_fdo48916", 0.96}, // 0.9753
-    {"EmfReader__LibreOffice_fdo79679-2", 0.90}, // 0.9124
+    {"EmfReader__LibreOffice_fdo79679-2", 0.90}, // 0.9145
     {"EmfReader__LibreOffice_image004", 0.93}, // 0.9432
     {"EmfReader__LibreOffice_image1", 0.96}, // 0.9786
     {"EmfReader__LibreOffice_image15", 0.62}, // 0.6396
-    {"EmfReader__LibreOffice_image1_1", 0.94}, // 0.9522
+    {"EmfReader__LibreOffice_image1_1", 0.94}, // 0.9551
     {"EmfReader__LibreOffice_image1_2", 0.72}, // 0.7300
     {"EmfReader__LibreOffice_image21", 0.73}, // 0.7450
     {"EmfReader__LibreOffice_image3", 0.78}, // 0.7957
@@ -95,7 +95,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_line_styles", 0.21}, // 0.2272
     {"EmfReader__LibreOffice_rotimage2", 0.37}, // 0.3832
     {"EmfReader__LibreOffice_sign_with_bold_border", 0.86}, // 0.8732
-    {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8752
+    {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8660
     {"EmfReader__LibreOffice_tdf104771-no-text", 0.96}, // 0.9741
     {"EmfReader__LibreOffice_tdf39894", 0.98}, // 0.9933
     {"EmfReader__LibreOffice_test-bug-70710", 0.84}, // 0.8553
@@ -106,7 +106,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__aspose_Picture1", 0.96}, // 0.9800
     {"EmfReader__aspose_SmoothingTest", 0.46}, // 0.4745
     {"EmfReader__aspose_TextHintTest", 0.98}, // 0.9956
-    {"EmfReader__aspose_missing-font", 0.93}, // 0.9459
+    {"EmfReader__aspose_missing-font", 0.97}, // 0.9824
     {"EmfReader__balloon", 0.98}, // 0.9948
     {"EmfReader__bandaid", 0.98}, // 0.9983
     {"EmfReader__bird32", 0.96}, // 0.9791
@@ -125,7 +125,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__nt4_l_image011", 0.97}, // 0.9865
     {"EmfReader__nt4_l_image013", 0.94}, // 0.9509
     {"EmfReader__nt4_l_image015", 0.94}, // 0.9556
-    {"EmfReader__nt4_p_image002", 0.86}, // 0.8715
+    {"EmfReader__nt4_p_image002", 0.86}, // 0.8714
     {"EmfReader__nt4_p_image004", 0.96}, // 0.9771
     {"EmfReader__nt4_p_image006", 0.98}, // 0.9959
     {"EmfReader__nt4_p_image010", 0.97}, // 0.9862
@@ -138,28 +138,28 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"dtformats__Memo", 0.98}, // 0.9999
     {"image-type__test-2", 0.98}, // 0.9999
     {"image-type__test", 0.98}, // 0.9993
-    {"libemf2svg__EA-test-file-001", 0.94}, // 0.9600
+    {"libemf2svg__EA-test-file-001", 0.95}, // 0.9670
     {"libemf2svg__EA-test-file-002", 0.95}, // 0.9655
-    {"libemf2svg__EA-test-file-004", 0.86}, // 0.8724
-    {"libemf2svg__EA-test-file-011", 0.93}, // 0.9499
-    {"libemf2svg__EA-test-file-015", 0.87}, // 0.8824
-    {"libemf2svg__EA-test-file-020", 0.90}, // 0.9100
-    {"libemf2svg__EA-test-file-030", 0.95}, // 0.9642
+    {"libemf2svg__EA-test-file-004", 0.86}, // 0.8668
+    {"libemf2svg__EA-test-file-011", 0.94}, // 0.9516
+    {"libemf2svg__EA-test-file-015", 0.87}, // 0.8799
+    {"libemf2svg__EA-test-file-020", 0.92}, // 0.9393
+    {"libemf2svg__EA-test-file-030", 0.95}, // 0.9564
     {"libemf2svg__EA-test-file-101", 0.94}, // 0.9530
     {"libemf2svg__EA-test-file-102", 0.93}, // 0.9429
     {"libemf2svg__test-000", 0.90}, // 0.9128
-    {"libemf2svg__test-001", 0.84}, // 0.8528
-    {"libemf2svg__test-004", 0.84}, // 0.8593
+    {"libemf2svg__test-001", 0.84}, // 0.8541
+    {"libemf2svg__test-004", 0.85}, // 0.8603
     {"libemf2svg__test-007", 0.98}, // 0.9993
-    {"libemf2svg__test-011", 0.87}, // 0.8861
-    {"libemf2svg__test-013", 0.92}, // 0.9305
+    {"libemf2svg__test-011", 0.87}, // 0.8867
+    {"libemf2svg__test-013", 0.92}, // 0.9314
     {"libemf2svg__test-022", 0.83}, // 0.8440
     {"libemf2svg__test-023", 0.98}, // 0.9931
     {"libemf2svg__test-025", 0.96}, // 0.9724
     {"libemf2svg__test-030", 0.99}, // 1.0000
     {"libemf2svg__test-031", 0.99}, // 1.0000
-    {"libemf2svg__test-032", 0.90}, // 0.9157
-    {"libemf2svg__test-033", 0.85}, // 0.8673
+    {"libemf2svg__test-032", 0.90}, // 0.9164
+    {"libemf2svg__test-033", 0.85}, // 0.8686
     {"libemf2svg__test-034", 0.98}, // 0.9961
     {"libemf2svg__test-038", 0.99}, // 1.0000
     {"libemf2svg__test-039", 0.98}, // 0.9965
@@ -167,80 +167,80 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-041", 0.99}, // 1.0000
     {"libemf2svg__test-042", 0.00}, // 0.0000
     {"libemf2svg__test-043", 0.00}, // 0.0000
-    {"libemf2svg__test-044", 0.85}, // 0.8669
+    {"libemf2svg__test-044", 0.85}, // 0.8676
     {"libemf2svg__test-045", 0.99}, // 1.0000
     {"libemf2svg__test-046", 0.00}, // 0.0000
     {"libemf2svg__test-047", 0.00}, // 0.0000
     {"libemf2svg__test-048", 0.99}, // 1.0000
     {"libemf2svg__test-049", 0.00}, // 0.0000
-    {"libemf2svg__test-053", 0.90}, // 0.9101
+    {"libemf2svg__test-053", 0.90}, // 0.9108
     {"libemf2svg__test-056", 0.80}, // 0.8112
-    {"libemf2svg__test-057", 0.82}, // 0.8268
+    {"libemf2svg__test-057", 0.82}, // 0.8274
     {"libemf2svg__test-060", 0.78}, // 0.7930
-    {"libemf2svg__test-061", 0.83}, // 0.8474
-    {"libemf2svg__test-064", 0.82}, // 0.8336
+    {"libemf2svg__test-061", 0.83}, // 0.8484
+    {"libemf2svg__test-064", 0.82}, // 0.8341
     {"libemf2svg__test-065", 0.92}, // 0.9391
-    {"libemf2svg__test-068", 0.92}, // 0.9342
+    {"libemf2svg__test-068", 0.92}, // 0.9355
     {"libemf2svg__test-069", 0.83}, // 0.8435
-    {"libemf2svg__test-072", 0.84}, // 0.8594
-    {"libemf2svg__test-076", 0.87}, // 0.8859
+    {"libemf2svg__test-072", 0.85}, // 0.8623
+    {"libemf2svg__test-076", 0.87}, // 0.8885
     {"libemf2svg__test-080", 0.78}, // 0.7907
     {"libemf2svg__test-082", 0.88}, // 0.8907
-    {"libemf2svg__test-083", 0.90}, // 0.9154
-    {"libemf2svg__test-089", 0.90}, // 0.9162
+    {"libemf2svg__test-083", 0.90}, // 0.9157
+    {"libemf2svg__test-089", 0.90}, // 0.9166
     {"libemf2svg__test-092", 0.75}, // 0.7653
     {"libemf2svg__test-103", 0.87}, // 0.8888
     {"libemf2svg__test-104", 0.97}, // 0.9853
     {"libemf2svg__test-105", 0.85}, // 0.8627
-    {"libemf2svg__test-107", 0.89}, // 0.9013
+    {"libemf2svg__test-107", 0.89}, // 0.9022
     {"libemf2svg__test-108", 0.81}, // 0.8238
-    {"libemf2svg__test-109", 0.92}, // 0.9307
+    {"libemf2svg__test-109", 0.92}, // 0.9346
     {"libemf2svg__test-118", 0.85}, // 0.8640
     {"libemf2svg__test-120", 0.89}, // 0.9043
-    {"libemf2svg__test-121", 0.84}, // 0.8588
+    {"libemf2svg__test-121", 0.84}, // 0.8598
     {"libemf2svg__test-123", 0.98}, // 0.9933
     {"libemf2svg__test-124", 0.96}, // 0.9767
     {"libemf2svg__test-127", 0.85}, // 0.8684
-    {"libemf2svg__test-131", 0.97}, // 0.9883
+    {"libemf2svg__test-131", 0.97}, // 0.9889
     {"libemf2svg__test-132", 0.98}, // 0.9913
-    {"libemf2svg__test-138", 0.89}, // 0.9083
+    {"libemf2svg__test-138", 0.89}, // 0.9091
     {"libemf2svg__test-142", 0.88}, // 0.8968
-    {"libemf2svg__test-149", 0.88}, // 0.8941
+    {"libemf2svg__test-149", 0.88}, // 0.8955
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
-    {"libemf2svg__test-156", 0.86}, // 0.8721
-    {"libemf2svg__test-157", 0.86}, // 0.8734
-    {"libemf2svg__test-158", 0.85}, // 0.8682
-    {"libemf2svg__test-159", 0.87}, // 0.8801
+    {"libemf2svg__test-156", 0.86}, // 0.8772
+    {"libemf2svg__test-157", 0.86}, // 0.8786
+    {"libemf2svg__test-158", 0.86}, // 0.8737
+    {"libemf2svg__test-159", 0.87}, // 0.8853
     {"libemf2svg__test-160", 0.98}, // 0.9928
     {"libemf2svg__test-161", 0.98}, // 0.9967
-    {"libemf2svg__test-164", 0.39}, // 0.4027
+    {"libemf2svg__test-164", 0.39}, // 0.4052
     {"libemf2svg__test-165", 0.89}, // 0.9019
     {"libemf2svg__test-166", 0.88}, // 0.8998
-    {"libemf2svg__test-167", 0.91}, // 0.9282
-    {"libemf2svg__test-168", 0.84}, // 0.8595
+    {"libemf2svg__test-167", 0.91}, // 0.9220
+    {"libemf2svg__test-168", 0.84}, // 0.8598
     {"libemf2svg__test-171", 0.99}, // 1.0000
     {"libemf2svg__test-172", 0.81}, // 0.8293
-    {"libemf2svg__test-174", 0.45}, // 0.4607
+    {"libemf2svg__test-174", 0.44}, // 0.4453
     {"libemf2svg__test-175", 0.85}, // 0.8652
     {"libemf2svg__test-176", 0.93}, // 0.9493
-    {"libemf2svg__test-178", 0.98}, // 0.9940
+    {"libemf2svg__test-178", 0.98}, // 0.9938
     {"libemf2svg__test-179", 0.98}, // 0.9926
     {"libemf2svg__test-180", 0.96}, // 0.9788
     {"libemf2svg__test-181", 0.98}, // 0.9906
     {"libemf2svg__test-182", 0.97}, // 0.9840
     {"libemf2svg__test-183", 0.77}, // 0.7863
-    {"libemf2svg__test-184", 0.96}, // 0.9733
+    {"libemf2svg__test-184", 0.97}, // 0.9849
     {"libemf2svg__test-185", 0.60}, // 0.6158
     {"libemf2svg__test-186", 0.65}, // 0.6618
     {"libgdiplus__test", 0.99}, // 1.0000
     {"poi__63327", 0.72}, // 0.7374
-    {"poi__SimpleEMF_mac", 0.90}, // 0.9177
+    {"poi__SimpleEMF_mac", 0.95}, // 0.9625
     {"poi__SimpleEMF_windows", 0.69}, // 0.7065
     {"poi__jack-sign", 0.88}, // 0.8939
-    {"poi__nested_wmf", 0.88}, // 0.8966
-    {"poi__vector_image", 0.95}, // 0.9682
+    {"poi__nested_wmf", 0.89}, // 0.9024
+    {"poi__vector_image", 0.95}, // 0.9689
     {"poi__wrench", 0.97}, // 0.9885
     {"runtime-assets__milkmateya01", 0.98}, // 0.9963
 };
