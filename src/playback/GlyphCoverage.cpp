@@ -103,14 +103,21 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     maskPainter.drawGlyphRun(QPointF(), run);
     QImage& mask = surface.image();
 
-    // Each coverage straight to its premultiplied pixel in the text colour.
+    // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
+    // a colour or two: the table is kept for the last one).
+    thread_local std::array<QRgb, 256> pixelFor{};
+    thread_local QRgb tableColour = 0;
+    thread_local const CoverageCurve* tableCurve = nullptr;
     const QRgb rgb = color.rgb();
-    const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
-    std::array<QRgb, 256> pixelFor;
-    for (std::size_t a = 0; a < pixelFor.size(); ++a) {
-        const int weight = curve[a];
-        pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255, (blue * weight + 127) / 255,
-                            weight);
+    if (tableCurve != &curve || tableColour != rgb) {
+        const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
+        for (std::size_t a = 0; a < pixelFor.size(); ++a) {
+            const int weight = curve[a];
+            pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255,
+                                (blue * weight + 127) / 255, weight);
+        }
+        tableColour = rgb;
+        tableCurve = &curve;
     }
     QRgb anything = 0;
     const int width = box.width(), height = box.height();
