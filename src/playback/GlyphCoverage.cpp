@@ -119,11 +119,22 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         tableColour = rgb;
         tableCurve = &curve;
     }
+    // Most of a run's box is empty: pairs of untouched pixels are passed over whole.
     QRgb anything = 0;
     const int width = box.width(), height = box.height();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, line + x, sizeof pair);
+            if (pair == 0)
+                continue;
+            line[x] = pixelFor[line[x] >> 24];
+            line[x + 1] = pixelFor[line[x + 1] >> 24];
+            anything |= line[x] | line[x + 1];
+        }
+        if (x < width) {
             line[x] = pixelFor[line[x] >> 24];
             anything |= line[x];
         }
