@@ -53,10 +53,12 @@ void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>&
 
 QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
 
-bool isRotation(const QTransform& t)
+// A turn by a multiple of 90 degrees: the run's box on the output stays as tight as the run.
+bool isQuarterTurn(const QTransform& t)
 {
-    return std::abs(t.m11() - t.m22()) < kIdentityTolerance && std::abs(t.m12() + t.m21()) < kIdentityTolerance
+    const bool turn = std::abs(t.m11() - t.m22()) < kIdentityTolerance && std::abs(t.m12() + t.m21()) < kIdentityTolerance
         && std::abs(t.determinant() - 1) < kIdentityTolerance;
+    return turn && (std::abs(t.m11()) < kIdentityTolerance || std::abs(t.m12()) < kIdentityTolerance);
 }
 
 bool nearIdentity(const QTransform& t)
@@ -137,10 +139,11 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         run.setRawFont(glyphs.faces[face]->atPixelSize(rendering.hinted ? std::round(pixelSize) : pixelSize, rendering));
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
-        // Grey glyphs, upright or turned, take GDI's lighter coverage; stretched, sheared or
-        // mirrored ones keep the plain blend (the curve made condensed text lighter than the
-        // reference draws it).
-        if (rendering.grey && (shape.isIdentity() || isRotation(shape))) {
+        // Grey glyphs, upright or turned by quarter turns, take GDI's lighter coverage.
+        // Stretched, sheared or mirrored ones keep the plain blend (the curve made condensed
+        // text lighter than the reference draws it); so do other turns, whose mask would be
+        // the run's whole slanted bounding box for a few tenths of a point of overlap.
+        if (rendering.grey && (shape.isIdentity() || isQuarterTurn(shape))) {
             drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
             painter.setTransform(shape);
             continue;
