@@ -43,8 +43,9 @@ public:
             painter_.end();
     }
 
-    // A painter on a cleared area of at least this size at the surface's top left corner.
-    QPainter& prepare(QSize size)
+    // A painter on a cleared area of at least this size at the surface's top left corner;
+    // nothing when no such surface can be had.
+    QPainter* prepare(QSize size)
     {
         if (image_.width() < size.width() || image_.height() < size.height()) {
             if (painter_.isActive())
@@ -53,14 +54,17 @@ public:
             if (qint64(grown.width()) * grown.height() > kLargestMask)
                 grown = size;
             image_ = QImage(grown, QImage::Format_ARGB32_Premultiplied);
-            painter_.begin(&image_);
+            if (image_.isNull() || !painter_.begin(&image_)) {
+                image_ = QImage();
+                return nullptr;
+            }
             painter_.setRenderHint(QPainter::Antialiasing, true);
             painter_.setRenderHint(QPainter::TextAntialiasing, true);
             painter_.setPen(Qt::black);
         }
         for (int y = 0; y < size.height(); ++y)
             std::memset(image_.scanLine(y), 0, std::size_t(size.width()) * sizeof(QRgb));
-        return painter_;
+        return &painter_;
     }
     QImage& image() { return image_; }
 
@@ -90,17 +94,16 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     }
     if (box.isEmpty())
         return;
-    if (qint64(box.width()) * box.height() > kLargestMask) {
+    thread_local MaskSurface surface;
+    QPainter* maskPainter = qint64(box.width()) * box.height() <= kLargestMask ? surface.prepare(box.size()) : nullptr;
+    if (!maskPainter) {
         painter.setTransform(shape);
         painter.setPen(color);
         painter.drawGlyphRun(QPointF(), run);
         return;
     }
-
-    thread_local MaskSurface surface;
-    QPainter& maskPainter = surface.prepare(box.size());
-    maskPainter.setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
-    maskPainter.drawGlyphRun(QPointF(), run);
+    maskPainter->setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
+    maskPainter->drawGlyphRun(QPointF(), run);
     QImage& mask = surface.image();
 
     // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
