@@ -14,19 +14,27 @@ namespace {
 constexpr int kDesignPixelSize = 256;
 // Sizes are kept in steps of 1/16 pixel, a handful per face.
 constexpr double kSizeSteps = 16.0;
-constexpr std::size_t kSizesPerFace = 12;
+// A page draws a face at a handful of sizes, each grey or aliased as the face asks.
+constexpr std::size_t kSizesPerFace = 16;
 constexpr std::size_t kFacesPerThread = 64;
 constexpr double kLargestPixelSize = 2048;
 
-QRawFont loadRawFont(const FaceKey& key)
+int styleIndex(GlyphRendering rendering) { return (rendering.grey ? 0 : 1) | (rendering.hinted ? 2 : 0); }
+
+QRawFont loadRawFont(const FaceKey& key, GlyphRendering rendering = {})
 {
     QFont font(key.family);
     font.setPixelSize(kDesignPixelSize);
     font.setWeight(QFont::Weight(std::clamp(key.weight, 1, 1000)));
     font.setItalic(key.italic);
     font.setStretch(std::clamp(key.stretch, 1, 4000));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+    // Full hinting runs the face's own instructions; aliased, FreeType's TrueType interpreter
+    // fits the glyphs in both directions, as bi-level rasterizers do.
+    font.setHintingPreference(rendering.hinted ? QFont::PreferFullHinting : QFont::PreferNoHinting);
+    int strategy = QFont::NoFontMerging | QFont::PreferOutline;
+    if (!rendering.grey)
+        strategy |= QFont::NoAntialias;
+    font.setStyleStrategy(QFont::StyleStrategy(strategy));
     font.setKerning(false);
     return QRawFont::fromFont(font);
 }
@@ -34,12 +42,27 @@ QRawFont loadRawFont(const FaceKey& key)
 } // namespace
 
 Face::Face(const FaceKey& key)
+    : key_(key)
 {
     design_ = loadRawFont(key);
     if (design_.isValid()) {
         metrics_ = readFaceMetrics(design_);
+        gasp_ = GaspTable::parse(design_.fontTable("gasp"));
         drawsMissingGlyph_ = !design_.pathForGlyph(0).isEmpty();
     }
+    styledDesigns_[0] = design_;
+}
+
+const QRawFont& Face::designFor(int style)
+{
+    QRawFont& design = styledDesigns_[style];
+    if (!design.isValid() && design_.isValid()) {
+        design = loadRawFont(key_, GlyphRendering{(style & 1) == 0, (style & 2) != 0});
+        // The same file, or the grey unhinted face stands in.
+        if (!design.isValid() || design.familyName() != design_.familyName())
+            design = design_;
+    }
+    return design;
 }
 
 quint32 Face::glyphFor(char32_t character)
@@ -80,20 +103,22 @@ QPainterPath Face::outline(quint32 glyph) const
     return QTransform::fromScale(1.0 / kDesignPixelSize, 1.0 / kDesignPixelSize).map(path);
 }
 
-const QRawFont& Face::atPixelSize(double pixelSize)
+const QRawFont& Face::atPixelSize(double pixelSize, GlyphRendering rendering)
 {
     const int step = int(std::lround(std::clamp(pixelSize, 1.0 / kSizeSteps, kLargestPixelSize) * kSizeSteps));
-    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const auto& entry) { return entry.first == step; });
+    const int style = styleIndex(rendering);
+    auto it = std::find_if(sizes_.begin(), sizes_.end(),
+                           [&](const SizedFont& entry) { return entry.step == step && entry.style == style; });
     if (it == sizes_.end()) {
         if (sizes_.size() >= kSizesPerFace)
             sizes_.erase(sizes_.begin());
-        QRawFont sized = design_;
+        QRawFont sized = designFor(style);
         sized.setPixelSize(step / kSizeSteps);
-        sizes_.emplace_back(step, std::move(sized));
+        sizes_.push_back(SizedFont{step, style, std::move(sized)});
     } else if (it + 1 != sizes_.end()) {
         std::rotate(it, it + 1, sizes_.end());
     }
-    return sizes_.back().second;
+    return sizes_.back().font;
 }
 
 std::shared_ptr<Face> faceFor(const FaceKey& key)

@@ -8,6 +8,7 @@
 // keeps its own set; the choice of face (fontconfig) is shared by the whole process.
 
 #include "playback/FaceMetrics.h"
+#include "playback/GaspTable.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -43,19 +44,32 @@ public:
     QPainterPath outline(quint32 glyph) const;
     // Whether the face's missing-glyph box (glyph 0) has an outline; some faces leave it empty.
     bool drawsMissingGlyph() const { return drawsMissingGlyph_; }
-    // The face at a pixel size, for drawing.
-    const QRawFont& atPixelSize(double pixelSize);
+    // How the face asks to be drawn at a size (its 'gasp' table).
+    GlyphRendering renderingAt(int pixelsPerEm) const { return gasp_.renderingAt(pixelsPerEm); }
+    // The face at a pixel size, for drawing: grey or aliased, hinted or not.
+    const QRawFont& atPixelSize(double pixelSize, GlyphRendering rendering = {});
 
 private:
-    // Unhinted: glyphs keep the shapes and advances their designers gave them, the closest
-    // match for text whose positions are fixed by the page. At a large size for the metrics,
-    // advances and outlines; the sizes drawn are made from it.
+    struct SizedFont {
+        int step;
+        int style;
+        QRawFont font;
+    };
+    const QRawFont& designFor(int style);
+
+    FaceKey key_;
+    // Unhinted grey: glyphs keep the shapes and advances their designers gave them, the
+    // closest match for text whose positions are fixed by the page. At a large size for the
+    // metrics, advances and outlines; the sizes drawn are made from it (and from its hinted
+    // and aliased siblings, loaded when first drawn).
     QRawFont design_;
+    QRawFont styledDesigns_[4];
     FaceMetrics metrics_;
+    GaspTable gasp_;
     bool drawsMissingGlyph_ = false;
     std::unordered_map<char32_t, quint32> glyphs_;
     std::unordered_map<quint32, double> advances_;
-    std::vector<std::pair<int, QRawFont>> sizes_; // most recently used last
+    std::vector<SizedFont> sizes_; // most recently used last
 };
 
 // The face for a key, loaded on first use. The thread keeps the faces it used last; callers

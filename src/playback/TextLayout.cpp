@@ -58,6 +58,18 @@ QPolygonF band(QPointF start, QPointF run, QPointF top, QPointF bottom)
 
 QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
 
+// The whole number of pixels per em a font is realized at: the nearest, except that an em
+// falling short of a whole pixel by less than a tenth is realized a pixel smaller. Sizes meant
+// as whole pixels (12 pt at 72 dpi, an em of 42 logical units through a picture frame's
+// mapping) land just under one through the mapping's arithmetic, and the reference realizes
+// those at the smaller size: its 12 pt lines are 11-pixel glyphs with an 11-pixel ascent.
+double wholePixelsPerEm(double em)
+{
+    constexpr double kShortfall = 0.1;
+    const double below = std::floor(em);
+    return std::max(1.0, em - below >= 1 - kShortfall ? below : std::round(em));
+}
+
 // Glyphs that stand upright on a horizontal baseline, neither turned nor mirrored.
 bool isUpright(const QTransform& glyph)
 {
@@ -100,7 +112,7 @@ TextFrame::TextFrame(const TextSpace& space, const TextFont& font) : metrics_(fo
     // GDI realizes a font at a whole number of pixels per em; upright runs on the output are
     // drawn, and advance by themselves, at that size.
     if (space.snapToPixels && isUpright(glyphToDevice_) && glyphToDevice_.m22() < kLargestWholeEm) {
-        const double whole = std::max(1.0, std::round(glyphToDevice_.m22()));
+        const double whole = wholePixelsPerEm(glyphToDevice_.m22());
         const double k = whole / glyphToDevice_.m22();
         glyphToDevice_ = QTransform::fromScale(k, k) * glyphToDevice_;
         logicalPerEm_ *= k;

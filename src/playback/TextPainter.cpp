@@ -1,5 +1,6 @@
 #include "playback/TextPainter.h"
 
+#include "playback/GlyphCoverage.h"
 #include "playback/OutputGeometry.h"
 
 #include <QGlyphRun>
@@ -50,10 +51,32 @@ void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>&
     painter.setTransform(shape);
 }
 
+QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
+
+// A turn by a multiple of 90 degrees: the run's box on the output stays as tight as the run.
+bool isQuarterTurn(const QTransform& t)
+{
+    const bool turn = std::abs(t.m11() - t.m22()) < kIdentityTolerance && std::abs(t.m12() + t.m21()) < kIdentityTolerance
+        && std::abs(t.determinant() - 1) < kIdentityTolerance;
+    return turn && (std::abs(t.m11()) < kIdentityTolerance || std::abs(t.m12()) < kIdentityTolerance);
+}
+
 bool nearIdentity(const QTransform& t)
 {
     return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
         && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
+}
+
+// How a face is drawn at this size: as its 'gasp' table asks. Hinting fits the outlines to
+// the pixel grid at the em size; drawn through a turn or a stretch the fitted shapes land off
+// the grid, so grey glyphs are hinted only where they stand upright at their own proportions
+// (aliased ones always are: their stems must stay whole pixels).
+GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& shape)
+{
+    GlyphRendering rendering = face.renderingAt(int(std::lround(emSize)));
+    if (rendering.grey && !shape.isIdentity())
+        rendering.hinted = false;
+    return rendering;
 }
 
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
@@ -102,11 +125,32 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
             continue;
         }
+        const GlyphRendering rendering = renderingFor(*glyphs.faces[face], pixelSize, shape);
+        if (!rendering.grey) {
+            // Aliased glyphs start on whole output pixels.
+            qsizetype n = 0;
+            for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+                const MappedGlyph& g = glyphs.glyphs[i];
+                if (g.face == int(face) && g.drawn)
+                    positions[n++] = toGlyphSpace.map(rounded(layout.origins[i]));
+            }
+        }
         QGlyphRun run;
-        run.setRawFont(glyphs.faces[face]->atPixelSize(pixelSize));
+        run.setRawFont(glyphs.faces[face]->atPixelSize(rendering.hinted ? std::round(pixelSize) : pixelSize, rendering));
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
+        // Grey glyphs, upright or turned by quarter turns, take GDI's lighter coverage.
+        // Stretched, sheared or mirrored ones keep the plain blend (the curve made condensed
+        // text lighter than the reference draws it); so do other turns, whose mask would be
+        // the run's whole slanted bounding box for a few tenths of a point of overlap.
+        if (rendering.grey && (shape.isIdentity() || isQuarterTurn(shape))) {
+            drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
+            painter.setTransform(shape);
+            continue;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, rendering.grey);
         painter.drawGlyphRun(QPointF(), run);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setTransform(QTransform());
 }

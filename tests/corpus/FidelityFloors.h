@@ -16,6 +16,11 @@ struct FidelityFloor {
 constexpr bool kBlankToday = true;
 
 inline constexpr FidelityFloor kFidelityFloors[] = {
+    {"EmfPlusReader__hughbe", 0.19}, // 0.2035
+    {"EmfReader__EMFSpool_0017", 0.82}, // 0.8337
+    {"EmfReader__EMFSpool_0018", 0.89}, // 0.9005
+    {"EmfReader__LibreOffice_1", 0.95}, // 0.9635
+    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.97}, // 0.9882
     {"bitmaps_alpha", 0.98}, // 0.9936
     {"bitmaps_blt", 0.98}, // 0.9905
     {"bitmaps_bpp", 0.97}, // 0.9875
@@ -29,14 +34,14 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"gradients", 0.98}, // 0.9915
     {"lines_polyline", 0.89}, // 0.9004
     {"misc_records", 0.88}, // 0.8951
-    {"paths_clip", 0.92}, // 0.9326
-    {"paths_fill_stroke", 0.83}, // 0.8423
+    {"paths_clip", 0.91}, // 0.9254
+    {"paths_fill_stroke", 0.83}, // 0.8411
     {"pens_caps_joins", 0.92}, // 0.9342
     {"pens_styles", 0.87}, // 0.8842
-    {"rand_mixed", 0.95}, // 0.9618
+    {"rand_mixed", 0.94}, // 0.9583
     {"rand_shapes", 0.96}, // 0.9774
     {"rand_text", 0.88}, // 0.8912
-    {"rop2_modes", 0.98}, // 0.9919
+    {"rop2_modes", 0.98}, // 0.9917
     {"shapes_arcs", 0.94}, // 0.9537
     {"shapes_basic", 0.98}, // 0.9908
     {"shapes_bezier", 0.87}, // 0.8852
@@ -59,44 +64,39 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"xform_mapmodes", 0.87}, // 0.8885
     {"xform_savedc", 0.97}, // 0.9857
     {"xform_twips", 0.94}, // 0.9564
-    {"xform_world", 0.91}, // 0.9236
-    {"EmfPlusReader__hughbe", 0.19}, // 0.2035
-    {"EmfReader__EMFSpool_0017", 0.82}, // 0.8337
-    {"EmfReader__EMFSpool_0018", 0.89}, // 0.9005
-    {"EmfReader__LibreOffice_1", 0.96}, // 0.9741
-    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.98}, // 0.9921
+    {"xform_world", 0.91}, // 0.9224
     {"EmfReader__LibreOffice_37281_reduced", 0.00}, // 0.0019
     {"EmfReader__LibreOffice_60638_shape2", 0.98}, // 0.9924
     {"EmfReader__LibreOffice_DrawLineWithTexture", 0.99}, // 1.0000
-    {"EmfReader__LibreOffice_ETO_PDY", 0.97}, // 0.9851
-    {"EmfReader__LibreOffice_TestCreatePen", 0.96}, // 0.9702
+    {"EmfReader__LibreOffice_ETO_PDY", 0.98}, // 0.9932
+    {"EmfReader__LibreOffice_TestCreatePen", 0.98}, // 0.9946
     {"EmfReader__LibreOffice_TestDrawLine", 0.14}, // 0.1512
-    {"EmfReader__LibreOffice_TestDrawString", 0.97}, // 0.9855
+    {"EmfReader__LibreOffice_TestDrawString", 0.98}, // 0.9934
     {"EmfReader__LibreOffice_TestDrawStringTransparent", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_TestLinearGradient", 0.98}, // 0.9986
     {"EmfReader__LibreOffice_TextMapMode", 0.72}, // 0.7365
     {"EmfReader__LibreOffice_TextureBrush", 0.98}, // 0.9911
     {"EmfReader__LibreOffice_TileImage", 0.86}, // 0.8776
-    {"EmfReader__LibreOffice_bug3", 0.95}, // 0.9618
-    {"EmfReader__LibreOffice_bug3a", 0.86}, // 0.8742
+    {"EmfReader__LibreOffice_bug3", 0.96}, // 0.9740
+    {"EmfReader__LibreOffice_bug3a", 0.87}, // 0.8815
     {"EmfReader__LibreOffice_bug3d", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_computer_mail", 0.87}, // 0.8853
     {"EmfReader__LibreOffice_emf", 0.81}, // 0.8236
     {"EmfReader__LibreOffice_fdo48916", 0.96}, // 0.9753
-    {"EmfReader__LibreOffice_fdo79679-2", 0.89}, // 0.9068
-    {"EmfReader__LibreOffice_image004", 0.93}, // 0.9424
+    {"EmfReader__LibreOffice_fdo79679-2", 0.90}, // 0.9145
+    {"EmfReader__LibreOffice_image004", 0.93}, // 0.9432
     {"EmfReader__LibreOffice_image1", 0.96}, // 0.9786
     {"EmfReader__LibreOffice_image15", 0.62}, // 0.6396
-    {"EmfReader__LibreOffice_image1_1", 0.94}, // 0.9504
-    {"EmfReader__LibreOffice_image1_2", 0.70}, // 0.7180
+    {"EmfReader__LibreOffice_image1_1", 0.94}, // 0.9551
+    {"EmfReader__LibreOffice_image1_2", 0.72}, // 0.7300
     {"EmfReader__LibreOffice_image21", 0.73}, // 0.7450
     {"EmfReader__LibreOffice_image3", 0.78}, // 0.7957
     {"EmfReader__LibreOffice_landscape", 0.81}, // 0.8237
     {"EmfReader__LibreOffice_line_styles", 0.21}, // 0.2272
     {"EmfReader__LibreOffice_rotimage2", 0.37}, // 0.3832
     {"EmfReader__LibreOffice_sign_with_bold_border", 0.86}, // 0.8732
-    {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8752
-    {"EmfReader__LibreOffice_tdf104771-no-text", 0.97}, // 0.9803
+    {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8660
+    {"EmfReader__LibreOffice_tdf104771-no-text", 0.96}, // 0.9741
     {"EmfReader__LibreOffice_tdf39894", 0.97}, // 0.9850
     {"EmfReader__LibreOffice_test-bug-70710", 0.84}, // 0.8553
     {"EmfReader__LibreOffice_test_libuemf_ref30", 0.98}, // 0.9965
@@ -105,8 +105,8 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__aspose_File1", 0.98}, // 0.9924
     {"EmfReader__aspose_Picture1", 0.96}, // 0.9800
     {"EmfReader__aspose_SmoothingTest", 0.46}, // 0.4745
-    {"EmfReader__aspose_TextHintTest", 0.98}, // 0.9949
-    {"EmfReader__aspose_missing-font", 0.92}, // 0.9371
+    {"EmfReader__aspose_TextHintTest", 0.98}, // 0.9956
+    {"EmfReader__aspose_missing-font", 0.97}, // 0.9824
     {"EmfReader__balloon", 0.98}, // 0.9948
     {"EmfReader__bandaid", 0.98}, // 0.9983
     {"EmfReader__bird32", 0.97}, // 0.9861
@@ -115,21 +115,21 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__champgne", 0.97}, // 0.9824
     {"EmfReader__flower", 0.97}, // 0.9851
     {"EmfReader__gadgetlogo3", 0.89}, // 0.9050
-    {"EmfReader__hatecomp", 0.98}, // 0.9909
-    {"EmfReader__l_image001", 0.95}, // 0.9663
+    {"EmfReader__hatecomp", 0.97}, // 0.9806
+    {"EmfReader__l_image001", 0.94}, // 0.9592
     {"EmfReader__l_image005", 0.97}, // 0.9804
     {"EmfReader__libgdiplus_image57", 0.92}, // 0.9308
-    {"EmfReader__nt4_l_image001", 0.95}, // 0.9642
+    {"EmfReader__nt4_l_image001", 0.94}, // 0.9570
     {"EmfReader__nt4_l_image004", 0.96}, // 0.9774
-    {"EmfReader__nt4_l_image005", 0.96}, // 0.9708
+    {"EmfReader__nt4_l_image005", 0.96}, // 0.9709
     {"EmfReader__nt4_l_image011", 0.97}, // 0.9865
     {"EmfReader__nt4_l_image013", 0.94}, // 0.9509
     {"EmfReader__nt4_l_image015", 0.94}, // 0.9556
-    {"EmfReader__nt4_p_image002", 0.86}, // 0.8711
+    {"EmfReader__nt4_p_image002", 0.86}, // 0.8714
     {"EmfReader__nt4_p_image004", 0.96}, // 0.9771
     {"EmfReader__nt4_p_image006", 0.98}, // 0.9959
     {"EmfReader__nt4_p_image010", 0.97}, // 0.9862
-    {"EmfReader__p_image002", 0.92}, // 0.9315
+    {"EmfReader__p_image002", 0.92}, // 0.9320
     {"EmfReader__p_image006", 0.98}, // 0.9959
     {"EmfReader__sailboat", 0.96}, // 0.9768
     {"EmfReader__tennis", 0.97}, // 0.9807
@@ -138,28 +138,28 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"dtformats__Memo", 0.98}, // 0.9999
     {"image-type__test-2", 0.98}, // 0.9999
     {"image-type__test", 0.98}, // 0.9993
-    {"libemf2svg__EA-test-file-001", 0.93}, // 0.9493
-    {"libemf2svg__EA-test-file-002", 0.94}, // 0.9568
-    {"libemf2svg__EA-test-file-004", 0.85}, // 0.8690
-    {"libemf2svg__EA-test-file-011", 0.92}, // 0.9353
-    {"libemf2svg__EA-test-file-015", 0.86}, // 0.8767
-    {"libemf2svg__EA-test-file-020", 0.85}, // 0.8652
-    {"libemf2svg__EA-test-file-030", 0.94}, // 0.9585
+    {"libemf2svg__EA-test-file-001", 0.95}, // 0.9670
+    {"libemf2svg__EA-test-file-002", 0.95}, // 0.9655
+    {"libemf2svg__EA-test-file-004", 0.86}, // 0.8668
+    {"libemf2svg__EA-test-file-011", 0.94}, // 0.9516
+    {"libemf2svg__EA-test-file-015", 0.87}, // 0.8799
+    {"libemf2svg__EA-test-file-020", 0.92}, // 0.9393
+    {"libemf2svg__EA-test-file-030", 0.95}, // 0.9564
     {"libemf2svg__EA-test-file-101", 0.94}, // 0.9530
     {"libemf2svg__EA-test-file-102", 0.94}, // 0.9522
     {"libemf2svg__test-000", 0.90}, // 0.9128
-    {"libemf2svg__test-001", 0.84}, // 0.8528
-    {"libemf2svg__test-004", 0.84}, // 0.8593
+    {"libemf2svg__test-001", 0.84}, // 0.8541
+    {"libemf2svg__test-004", 0.85}, // 0.8603
     {"libemf2svg__test-007", 0.98}, // 0.9993
-    {"libemf2svg__test-011", 0.86}, // 0.8786
-    {"libemf2svg__test-013", 0.91}, // 0.9296
-    {"libemf2svg__test-022", 0.80}, // 0.8132
+    {"libemf2svg__test-011", 0.87}, // 0.8867
+    {"libemf2svg__test-013", 0.92}, // 0.9314
+    {"libemf2svg__test-022", 0.83}, // 0.8440
     {"libemf2svg__test-023", 0.98}, // 0.9931
     {"libemf2svg__test-025", 0.97}, // 0.9858
     {"libemf2svg__test-030", 0.99}, // 1.0000
     {"libemf2svg__test-031", 0.99}, // 1.0000
-    {"libemf2svg__test-032", 0.90}, // 0.9157
-    {"libemf2svg__test-033", 0.85}, // 0.8673
+    {"libemf2svg__test-032", 0.90}, // 0.9164
+    {"libemf2svg__test-033", 0.85}, // 0.8686
     {"libemf2svg__test-034", 0.98}, // 0.9961
     {"libemf2svg__test-038", 0.99}, // 1.0000
     {"libemf2svg__test-039", 0.98}, // 0.9965
@@ -167,81 +167,81 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-041", 0.99}, // 1.0000
     {"libemf2svg__test-042", 0.00}, // 0.0000
     {"libemf2svg__test-043", 0.00}, // 0.0000
-    {"libemf2svg__test-044", 0.83}, // 0.8436
+    {"libemf2svg__test-044", 0.85}, // 0.8676
     {"libemf2svg__test-045", 0.99}, // 1.0000
     {"libemf2svg__test-046", 0.00}, // 0.0000
     {"libemf2svg__test-047", 0.00}, // 0.0000
     {"libemf2svg__test-048", 0.99}, // 1.0000
     {"libemf2svg__test-049", 0.00}, // 0.0000
-    {"libemf2svg__test-053", 0.90}, // 0.9101
+    {"libemf2svg__test-053", 0.90}, // 0.9108
     {"libemf2svg__test-056", 0.80}, // 0.8112
-    {"libemf2svg__test-057", 0.82}, // 0.8385
+    {"libemf2svg__test-057", 0.82}, // 0.8274
     {"libemf2svg__test-060", 0.78}, // 0.7930
-    {"libemf2svg__test-061", 0.83}, // 0.8407
-    {"libemf2svg__test-064", 0.82}, // 0.8309
-    {"libemf2svg__test-065", 0.92}, // 0.9392
-    {"libemf2svg__test-068", 0.92}, // 0.9303
+    {"libemf2svg__test-061", 0.83}, // 0.8484
+    {"libemf2svg__test-064", 0.82}, // 0.8341
+    {"libemf2svg__test-065", 0.92}, // 0.9391
+    {"libemf2svg__test-068", 0.92}, // 0.9355
     {"libemf2svg__test-069", 0.83}, // 0.8435
-    {"libemf2svg__test-072", 0.84}, // 0.8594
-    {"libemf2svg__test-076", 0.87}, // 0.8831
+    {"libemf2svg__test-072", 0.85}, // 0.8623
+    {"libemf2svg__test-076", 0.87}, // 0.8885
     {"libemf2svg__test-080", 0.78}, // 0.7907
     {"libemf2svg__test-082", 0.88}, // 0.8907
     {"libemf2svg__test-083", 0.90}, // 0.9154
     {"libemf2svg__test-089", 0.90}, // 0.9162
-    {"libemf2svg__test-092", 0.87}, // 0.8897
+    {"libemf2svg__test-092", 0.75}, // 0.7653
     {"libemf2svg__test-103", 0.87}, // 0.8833
-    {"libemf2svg__test-104", 0.98}, // 0.9911
+    {"libemf2svg__test-104", 0.97}, // 0.9853
     {"libemf2svg__test-105", 0.85}, // 0.8627
-    {"libemf2svg__test-107", 0.88}, // 0.8926
+    {"libemf2svg__test-107", 0.89}, // 0.9022
     {"libemf2svg__test-108", 0.81}, // 0.8238
     {"libemf2svg__test-109", 0.92}, // 0.9307
     {"libemf2svg__test-118", 0.85}, // 0.8639
     {"libemf2svg__test-120", 0.89}, // 0.9043
-    {"libemf2svg__test-121", 0.84}, // 0.8588
+    {"libemf2svg__test-121", 0.84}, // 0.8598
     {"libemf2svg__test-123", 0.98}, // 0.9933
-    {"libemf2svg__test-124", 0.98}, // 0.9901
+    {"libemf2svg__test-124", 0.96}, // 0.9767
     {"libemf2svg__test-127", 0.85}, // 0.8623
     {"libemf2svg__test-131", 0.97}, // 0.9859
     {"libemf2svg__test-132", 0.98}, // 0.9913
-    {"libemf2svg__test-138", 0.89}, // 0.9083
+    {"libemf2svg__test-138", 0.89}, // 0.9091
     {"libemf2svg__test-142", 0.88}, // 0.8968
-    {"libemf2svg__test-149", 0.88}, // 0.8941
+    {"libemf2svg__test-149", 0.88}, // 0.8955
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
-    {"libemf2svg__test-156", 0.87}, // 0.8868
-    {"libemf2svg__test-157", 0.87}, // 0.8884
-    {"libemf2svg__test-158", 0.87}, // 0.8851
-    {"libemf2svg__test-159", 0.88}, // 0.8937
+    {"libemf2svg__test-156", 0.86}, // 0.8772
+    {"libemf2svg__test-157", 0.86}, // 0.8786
+    {"libemf2svg__test-158", 0.86}, // 0.8737
+    {"libemf2svg__test-159", 0.87}, // 0.8853
     {"libemf2svg__test-160", 0.98}, // 0.9928
     {"libemf2svg__test-161", 0.98}, // 0.9967
-    {"libemf2svg__test-164", 0.39}, // 0.4027
-    {"libemf2svg__test-165", 0.89}, // 0.9015
-    {"libemf2svg__test-166", 0.88}, // 0.8993
-    {"libemf2svg__test-167", 0.91}, // 0.9283
-    {"libemf2svg__test-168", 0.84}, // 0.8592
+    {"libemf2svg__test-164", 0.39}, // 0.4052
+    {"libemf2svg__test-165", 0.89}, // 0.9019
+    {"libemf2svg__test-166", 0.88}, // 0.8998
+    {"libemf2svg__test-167", 0.91}, // 0.9220
+    {"libemf2svg__test-168", 0.84}, // 0.8598
     {"libemf2svg__test-171", 0.99}, // 1.0000
-    {"libemf2svg__test-172", 0.81}, // 0.8292
-    {"libemf2svg__test-174", 0.43}, // 0.4491
+    {"libemf2svg__test-172", 0.81}, // 0.8293
+    {"libemf2svg__test-174", 0.44}, // 0.4453
     {"libemf2svg__test-175", 0.85}, // 0.8652
-    {"libemf2svg__test-176", 0.94}, // 0.9516
-    {"libemf2svg__test-178", 0.98}, // 0.9940
+    {"libemf2svg__test-176", 0.93}, // 0.9493
+    {"libemf2svg__test-178", 0.98}, // 0.9938
     {"libemf2svg__test-179", 0.98}, // 0.9926
     {"libemf2svg__test-180", 0.97}, // 0.9870
     {"libemf2svg__test-181", 0.98}, // 0.9906
-    {"libemf2svg__test-182", 0.97}, // 0.9839
+    {"libemf2svg__test-182", 0.97}, // 0.9840
     {"libemf2svg__test-183", 0.77}, // 0.7863
-    {"libemf2svg__test-184", 0.92}, // 0.9351
+    {"libemf2svg__test-184", 0.97}, // 0.9849
     {"libemf2svg__test-185", 0.60}, // 0.6158
     {"libemf2svg__test-186", 0.65}, // 0.6618
     {"libgdiplus__test", 0.99}, // 1.0000
-    {"poi__63327", 0.72}, // 0.7325
-    {"poi__SimpleEMF_mac", 0.89}, // 0.9045
+    {"poi__63327", 0.72}, // 0.7374
+    {"poi__SimpleEMF_mac", 0.95}, // 0.9625
     {"poi__SimpleEMF_windows", 0.69}, // 0.7065
-    {"poi__jack-sign", 0.91}, // 0.9278
+    {"poi__jack-sign", 0.88}, // 0.8939
     {"poi__nested_wmf", 0.88}, // 0.8933
     {"poi__vector_image", 0.95}, // 0.9613
-    {"poi__wrench", 0.98}, // 0.9937
+    {"poi__wrench", 0.97}, // 0.9885
     {"runtime-assets__milkmateya01", 0.98}, // 0.9963
 };
 

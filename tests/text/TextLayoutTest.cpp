@@ -203,6 +203,25 @@ TEST(TextLayout, UprightRunsSnapToWholePixels)
     EXPECT_EQ(layout.origins[0], QPointF(30, 73));
 }
 
+TEST(TextLayout, AnEmJustShortOfAWholePixelIsRealizedAPixelSmaller)
+{
+    // 12 pt through a picture frame's mapping lands at 11.99 pixels: realized at 11, like the
+    // reference; ems further from a whole pixel take the nearest.
+    struct Case {
+        double em;
+        double realized;
+    };
+    for (const Case c : {Case{11.99, 11}, Case{11.91, 11}, Case{11.89, 12}, Case{11.5, 12}, Case{11.3, 11},
+                         Case{12.0, 12}, Case{0.95, 1}}) {
+        emf::TextSpace snapped = space(QTransform::fromScale(c.em / 100, c.em / 100));
+        snapped.snapToPixels = true;
+        const emf::TextFrame frame(snapped, font(-100));
+        ASSERT_TRUE(frame.isValid());
+        EXPECT_NEAR(frame.glyphToDevice().m22(), c.realized, 1e-9) << c.em;
+        EXPECT_NEAR(frame.glyphToDevice().m11(), c.realized, 1e-9) << c.em;
+    }
+}
+
 TEST(TextLayout, DegenerateMappingsLayNothingOut)
 {
     const emf::TextFrame frame(space(QTransform::fromScale(0, 1)), font(-10));

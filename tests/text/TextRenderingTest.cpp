@@ -314,4 +314,74 @@ TEST(TextRendering, RepeatedPlaysDrawTheSame)
     EXPECT_EQ(render(page.writer), first);
 }
 
+// Every pixel of the image white or exactly the text colour.
+bool onlyInkAndPaper(const QImage& image, QRgb ink)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000;
+            if (p != 0xFFFFFFFF && p != (ink | 0xFF000000))
+                return false;
+        }
+    return true;
+}
+
+TEST(TextRendering, GlyphsAreAliasedOrGreyAsTheFaceAsksAtThatSize)
+{
+    // Liberation Sans (for Arial) asks for grey glyphs up to 8 pixels per em, aliased hinted
+    // ones from 9 to 17, grey above; aliased glyphs are pure ink in any text colour.
+    struct Case {
+        int em;
+        std::uint32_t colorRef;
+        QRgb ink;
+        bool aliased;
+    };
+    const Case cases[] = {
+        {12, 0x000000, qRgb(0, 0, 0), true},    {12, kRed, qRgb(255, 0, 0), true},
+        {16, 0x000000, qRgb(0, 0, 0), true},    {7, 0x000000, qRgb(0, 0, 0), false},
+        {24, 0x000000, qRgb(0, 0, 0), false},   {24, kRed, qRgb(255, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        Page page(QStringLiteral("Arial"), -c.em);
+        page.writer.setTextColor(c.colorRef);
+        page.text(QStringLiteral("Quick brown fox 0123"), 100, 100);
+        const QImage image = page.image();
+        ASSERT_GT(inkCount(image), 0) << c.em;
+        EXPECT_EQ(onlyInkAndPaper(image, c.ink), c.aliased) << "em " << c.em;
+    }
+}
+
+TEST(TextRendering, GreyGlyphsBlendTheTextColourWithThePaper)
+{
+    // Grey glyphs go through a coverage mask: each pixel is the text colour laid over the page
+    // at some strength, never another hue, and the darkest are full ink.
+    Page page(QStringLiteral("Arial"), -30);
+    page.writer.setTextColor(kRed);
+    page.text(QStringLiteral("Grey glyphs"), 100, 100);
+    const QImage image = page.image();
+    int partial = 0, full = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ASSERT_EQ(qRed(p), 255) << x << "," << y;
+            ASSERT_EQ(qGreen(p), qBlue(p)) << x << "," << y;
+            full += qGreen(p) == 0;
+            partial += qGreen(p) > 0 && qGreen(p) < 255;
+        }
+    EXPECT_GT(full, 100);
+    EXPECT_GT(partial, 100);
+}
+
+TEST(TextRendering, GreyGlyphsStayInsideTheClip)
+{
+    // The mask a grey run is blended through covers the whole run; the clip still cuts it.
+    Page page(QStringLiteral("Arial"), -30);
+    page.writer.intersectClipRect(100, 80, 160, 140);
+    page.text(QStringLiteral("Clipped grey text"), 100, 100);
+    const QImage image = page.image();
+    EXPECT_GT(inkCount(image, QRect(100, 100, 60, 40)), 0);
+    EXPECT_EQ(inkCount(image), inkCount(image, QRect(100, 80, 60, 60)));
+    EXPECT_EQ(image.pixel(200, 115) | 0xFF000000, 0xFFFFFFFF);
+}
+
 } // namespace

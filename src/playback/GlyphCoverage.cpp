@@ -1,0 +1,151 @@
+#include "playback/GlyphCoverage.h"
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace emf {
+
+namespace {
+
+// A run whose mask would be bigger than this is drawn without the curve.
+constexpr qint64 kLargestMask = 4096 * 1024;
+
+// How dark black text on white comes out for a coverage of k/16 (k = 0..16), read off the
+// reference's grey text (its glyphs have 17 coverage levels); the level past the last one
+// seen lies between it and full ink.
+constexpr double kLevelDarkness[17] = {0,    .059, .086, .118, .149, .184, .220, .259, .302,
+                                       .345, .396, .451, .514, .592, .698, .85,  1};
+
+CoverageCurve makeCurve()
+{
+    CoverageCurve curve{};
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        const int level = (coverage * 16 + 127) / 255;
+        curve[std::size_t(coverage)] = std::uint8_t(std::lround(kLevelDarkness[level] * 255));
+    }
+    return curve;
+}
+
+// The surface masks are drawn on, kept by each thread with its painter open: opening a painter
+// costs more than drawing the few hundred pixels of a line of text.
+class MaskSurface {
+public:
+    MaskSurface() = default;
+    MaskSurface(const MaskSurface&) = delete;
+    MaskSurface& operator=(const MaskSurface&) = delete;
+    ~MaskSurface()
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+
+    // A painter on a cleared area of at least this size at the surface's top left corner;
+    // nothing when no such surface can be had.
+    QPainter* prepare(QSize size)
+    {
+        if (image_.width() < size.width() || image_.height() < size.height()) {
+            if (painter_.isActive())
+                painter_.end();
+            QSize grown = size.expandedTo(image_.size());
+            if (qint64(grown.width()) * grown.height() > kLargestMask)
+                grown = size;
+            image_ = QImage(grown, QImage::Format_ARGB32_Premultiplied);
+            if (image_.isNull() || !painter_.begin(&image_)) {
+                image_ = QImage();
+                return nullptr;
+            }
+            painter_.setRenderHint(QPainter::Antialiasing, true);
+            painter_.setRenderHint(QPainter::TextAntialiasing, true);
+            painter_.setPen(Qt::black);
+        }
+        for (int y = 0; y < size.height(); ++y)
+            std::memset(image_.scanLine(y), 0, std::size_t(size.width()) * sizeof(QRgb));
+        return &painter_;
+    }
+    QImage& image() { return image_; }
+
+private:
+    QImage image_;
+    QPainter painter_;
+};
+
+} // namespace
+
+const CoverageCurve& greyTextCurve()
+{
+    static const CoverageCurve curve = makeCurve();
+    return curve;
+}
+
+void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
+                           const CoverageCurve& curve)
+{
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
+    QRect box = shape.mapRect(run.boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (const QPaintDevice* device = painter.device())
+        box &= QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping()) {
+        painter.setTransform(QTransform());
+        box &= painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (box.isEmpty())
+        return;
+    thread_local MaskSurface surface;
+    QPainter* maskPainter = qint64(box.width()) * box.height() <= kLargestMask ? surface.prepare(box.size()) : nullptr;
+    if (!maskPainter) {
+        painter.setTransform(shape);
+        painter.setPen(color);
+        painter.drawGlyphRun(QPointF(), run);
+        return;
+    }
+    maskPainter->setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
+    maskPainter->drawGlyphRun(QPointF(), run);
+    QImage& mask = surface.image();
+
+    // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
+    // a colour or two: the table is kept for the last one).
+    thread_local std::array<QRgb, 256> pixelFor{};
+    thread_local QRgb tableColour = 0;
+    thread_local const CoverageCurve* tableCurve = nullptr;
+    const QRgb rgb = color.rgb();
+    if (tableCurve != &curve || tableColour != rgb) {
+        const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
+        for (std::size_t a = 0; a < pixelFor.size(); ++a) {
+            const int weight = curve[a];
+            pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255,
+                                (blue * weight + 127) / 255, weight);
+        }
+        tableColour = rgb;
+        tableCurve = &curve;
+    }
+    // Most of a run's box is empty: pairs of untouched pixels are passed over whole.
+    QRgb anything = 0;
+    const int width = box.width(), height = box.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, line + x, sizeof pair);
+            if (pair == 0)
+                continue;
+            line[x] = pixelFor[line[x] >> 24];
+            line[x + 1] = pixelFor[line[x + 1] >> 24];
+            anything |= line[x] | line[x + 1];
+        }
+        if (x < width) {
+            line[x] = pixelFor[line[x] >> 24];
+            anything |= line[x];
+        }
+    }
+    if (anything == 0)
+        return;
+    painter.setTransform(QTransform());
+    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
+}
+
+} // namespace emf

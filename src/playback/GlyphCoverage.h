@@ -1,0 +1,30 @@
+#pragma once
+
+// Grey glyphs with GDI's lighter coverage. FreeType measures how much of each pixel a glyph
+// covers; GDI's grey text blends a pixel by far less than its coverage until it is nearly
+// covered, so small grey text is lighter and thinner than a linear blend draws it. The run is
+// rasterized by Qt into a coverage mask, the curve maps each pixel's coverage, and the mask is
+// blended onto the page in the text colour.
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTransform>
+
+#include <array>
+#include <cstdint>
+
+namespace emf {
+
+// Blend weight (0-255) for each coverage (0-255).
+using CoverageCurve = std::array<std::uint8_t, 256>;
+
+// The curve of GDI's grey text.
+const CoverageCurve& greyTextCurve();
+
+// Draws the run (positions in glyph space, mapped to the output by shape) through the curve.
+// Runs larger than a mask is worth are drawn directly.
+void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
+                           const CoverageCurve& curve);
+
+} // namespace emf
