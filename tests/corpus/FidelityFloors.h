@@ -17,53 +17,53 @@ constexpr bool kBlankToday = true;
 
 inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfPlusReader__hughbe", 0.19}, // 0.2035
-    {"EmfReader__EMFSpool_0017", 0.82}, // 0.8337
-    {"EmfReader__EMFSpool_0018", 0.89}, // 0.9005
-    {"EmfReader__LibreOffice_1", 0.95}, // 0.9635
-    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.97}, // 0.9882
+    {"EmfReader__EMFSpool_0017", 0.83}, // 0.8496
+    {"EmfReader__EMFSpool_0018", 0.90}, // 0.9142
+    {"EmfReader__LibreOffice_1", 0.96}, // 0.9741
+    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.98}, // 0.9921
     {"bitmaps_alpha", 0.98}, // 0.9936
     {"bitmaps_blt", 0.98}, // 0.9905
-    {"bitmaps_bpp", 0.97}, // 0.9875
+    {"bitmaps_bpp", 0.98}, // 0.9980
     {"bitmaps_photo", 0.98}, // 0.9919
-    {"bitmaps_rle", 0.97}, // 0.9878
-    {"bitmaps_rops", 0.97}, // 0.9896
-    {"brushes_hatch", 0.97}, // 0.9835
+    {"bitmaps_rle", 0.98}, // 0.9936
+    {"bitmaps_rops", 0.98}, // 0.9972
+    {"brushes_hatch", 0.98}, // 0.9953
     {"brushes_pattern", 0.97}, // 0.9812
-    {"clip_rects", 0.88}, // 0.8914
-    {"clip_regions", 0.94}, // 0.9538
+    {"clip_rects", 0.89}, // 0.9075
+    {"clip_regions", 0.95}, // 0.9662
     {"gradients", 0.98}, // 0.9915
-    {"lines_polyline", 0.89}, // 0.9004
-    {"misc_records", 0.88}, // 0.8951
-    {"paths_clip", 0.91}, // 0.9254
-    {"paths_fill_stroke", 0.83}, // 0.8411
-    {"pens_caps_joins", 0.92}, // 0.9342
-    {"pens_styles", 0.87}, // 0.8842
-    {"rand_mixed", 0.94}, // 0.9583
+    {"lines_polyline", 0.91}, // 0.9263
+    {"misc_records", 0.90}, // 0.9193
+    {"paths_clip", 0.93}, // 0.9423
+    {"paths_fill_stroke", 0.84}, // 0.8552
+    {"pens_caps_joins", 0.94}, // 0.9567
+    {"pens_styles", 0.89}, // 0.9052
+    {"rand_mixed", 0.95}, // 0.9644
     {"rand_shapes", 0.96}, // 0.9774
-    {"rand_text", 0.88}, // 0.8912
+    {"rand_text", 0.92}, // 0.9370
     {"rop2_modes", 0.98}, // 0.9917
-    {"shapes_arcs", 0.94}, // 0.9537
+    {"shapes_arcs", 0.96}, // 0.9709
     {"shapes_basic", 0.98}, // 0.9908
-    {"shapes_bezier", 0.87}, // 0.8852
-    {"shapes_polygons", 0.97}, // 0.9817
-    {"sink_form", 0.79}, // 0.8013
-    {"sink_invoice", 0.84}, // 0.8515
-    {"sink_landscape_sheet", 0.96}, // 0.9788
-    {"sink_newsletter", 0.89}, // 0.9050
-    {"sink_report_chart", 0.95}, // 0.9610
-    {"text_align", 0.82}, // 0.8325
+    {"shapes_bezier", 0.89}, // 0.9058
+    {"shapes_polygons", 0.98}, // 0.9917
+    {"sink_form", 0.93}, // 0.9403
+    {"sink_invoice", 0.94}, // 0.9514
+    {"sink_landscape_sheet", 0.98}, // 0.9958
+    {"sink_newsletter", 0.94}, // 0.9584
+    {"sink_report_chart", 0.97}, // 0.9878
+    {"text_align", 0.95}, // 0.9665
     {"text_bkmode", 0.98}, // 0.9948
-    {"text_charsets", 0.85}, // 0.8687
-    {"text_drawtext", 0.86}, // 0.8773
-    {"text_extw", 0.87}, // 0.8805
-    {"text_fonts", 0.80}, // 0.8189
-    {"text_rotated", 0.65}, // 0.6607
-    {"text_styles", 0.86}, // 0.8700
-    {"xform_600dpi", 0.94}, // 0.9548
+    {"text_charsets", 0.92}, // 0.9388
+    {"text_drawtext", 0.97}, // 0.9821
+    {"text_extw", 0.97}, // 0.9872
+    {"text_fonts", 0.93}, // 0.9407
+    {"text_rotated", 0.66}, // 0.6717
+    {"text_styles", 0.94}, // 0.9506
+    {"xform_600dpi", 0.98}, // 0.9990
     {"xform_lometric", 0.93}, // 0.9400
-    {"xform_mapmodes", 0.87}, // 0.8885
-    {"xform_savedc", 0.97}, // 0.9857
-    {"xform_twips", 0.94}, // 0.9564
+    {"xform_mapmodes", 0.89}, // 0.9099
+    {"xform_savedc", 0.98}, // 0.9975
+    {"xform_twips", 0.98}, // 0.9941
     {"xform_world", 0.91}, // 0.9224
     {"EmfReader__LibreOffice_37281_reduced", 0.00}, // 0.0019
     {"EmfReader__LibreOffice_60638_shape2", 0.98}, // 0.9924
@@ -81,7 +81,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_bug3a", 0.87}, // 0.8815
     {"EmfReader__LibreOffice_bug3d", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_computer_mail", 0.87}, // 0.8853
-    {"EmfReader__LibreOffice_emf", 0.81}, // 0.8236
+    {"EmfReader__LibreOffice_emf", 0.82}, // 0.8332
     {"EmfReader__LibreOffice_fdo48916", 0.96}, // 0.9753
     {"EmfReader__LibreOffice_fdo79679-2", 0.90}, // 0.9145
     {"EmfReader__LibreOffice_image004", 0.93}, // 0.9432
@@ -96,8 +96,8 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_rotimage2", 0.37}, // 0.3832
     {"EmfReader__LibreOffice_sign_with_bold_border", 0.86}, // 0.8732
     {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8660
-    {"EmfReader__LibreOffice_tdf104771-no-text", 0.96}, // 0.9741
-    {"EmfReader__LibreOffice_tdf39894", 0.97}, // 0.9850
+    {"EmfReader__LibreOffice_tdf104771-no-text", 0.97}, // 0.9815
+    {"EmfReader__LibreOffice_tdf39894", 0.98}, // 0.9933
     {"EmfReader__LibreOffice_test-bug-70710", 0.84}, // 0.8553
     {"EmfReader__LibreOffice_test_libuemf_ref30", 0.98}, // 0.9965
     {"EmfReader__NicheRecords", 0.00}, // 0.0000
@@ -115,11 +115,11 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__champgne", 0.97}, // 0.9824
     {"EmfReader__flower", 0.97}, // 0.9851
     {"EmfReader__gadgetlogo3", 0.89}, // 0.9050
-    {"EmfReader__hatecomp", 0.97}, // 0.9806
-    {"EmfReader__l_image001", 0.94}, // 0.9592
+    {"EmfReader__hatecomp", 0.98}, // 0.9909
+    {"EmfReader__l_image001", 0.95}, // 0.9663
     {"EmfReader__l_image005", 0.97}, // 0.9804
     {"EmfReader__libgdiplus_image57", 0.92}, // 0.9308
-    {"EmfReader__nt4_l_image001", 0.94}, // 0.9570
+    {"EmfReader__nt4_l_image001", 0.95}, // 0.9642
     {"EmfReader__nt4_l_image004", 0.96}, // 0.9774
     {"EmfReader__nt4_l_image005", 0.96}, // 0.9709
     {"EmfReader__nt4_l_image011", 0.97}, // 0.9865
@@ -188,9 +188,9 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-082", 0.88}, // 0.8907
     {"libemf2svg__test-083", 0.90}, // 0.9154
     {"libemf2svg__test-089", 0.90}, // 0.9162
-    {"libemf2svg__test-092", 0.75}, // 0.7653
+    {"libemf2svg__test-092", 0.87}, // 0.8897
     {"libemf2svg__test-103", 0.87}, // 0.8833
-    {"libemf2svg__test-104", 0.97}, // 0.9853
+    {"libemf2svg__test-104", 0.98}, // 0.9911
     {"libemf2svg__test-105", 0.85}, // 0.8627
     {"libemf2svg__test-107", 0.89}, // 0.9022
     {"libemf2svg__test-108", 0.81}, // 0.8238
@@ -199,7 +199,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-120", 0.89}, // 0.9043
     {"libemf2svg__test-121", 0.84}, // 0.8598
     {"libemf2svg__test-123", 0.98}, // 0.9933
-    {"libemf2svg__test-124", 0.96}, // 0.9767
+    {"libemf2svg__test-124", 0.98}, // 0.9901
     {"libemf2svg__test-127", 0.85}, // 0.8623
     {"libemf2svg__test-131", 0.97}, // 0.9859
     {"libemf2svg__test-132", 0.98}, // 0.9913
@@ -209,10 +209,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
-    {"libemf2svg__test-156", 0.86}, // 0.8772
-    {"libemf2svg__test-157", 0.86}, // 0.8786
-    {"libemf2svg__test-158", 0.86}, // 0.8737
-    {"libemf2svg__test-159", 0.87}, // 0.8853
+    {"libemf2svg__test-156", 0.88}, // 0.8940
+    {"libemf2svg__test-157", 0.88}, // 0.8956
+    {"libemf2svg__test-158", 0.88}, // 0.8930
+    {"libemf2svg__test-159", 0.89}, // 0.9011
     {"libemf2svg__test-160", 0.98}, // 0.9928
     {"libemf2svg__test-161", 0.98}, // 0.9967
     {"libemf2svg__test-164", 0.39}, // 0.4052
@@ -224,7 +224,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-172", 0.81}, // 0.8293
     {"libemf2svg__test-174", 0.44}, // 0.4453
     {"libemf2svg__test-175", 0.85}, // 0.8652
-    {"libemf2svg__test-176", 0.93}, // 0.9493
+    {"libemf2svg__test-176", 0.94}, // 0.9515
     {"libemf2svg__test-178", 0.98}, // 0.9938
     {"libemf2svg__test-179", 0.98}, // 0.9926
     {"libemf2svg__test-180", 0.97}, // 0.9870
@@ -238,10 +238,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"poi__63327", 0.72}, // 0.7374
     {"poi__SimpleEMF_mac", 0.95}, // 0.9625
     {"poi__SimpleEMF_windows", 0.69}, // 0.7065
-    {"poi__jack-sign", 0.88}, // 0.8939
-    {"poi__nested_wmf", 0.88}, // 0.8933
-    {"poi__vector_image", 0.95}, // 0.9613
-    {"poi__wrench", 0.97}, // 0.9885
+    {"poi__jack-sign", 0.91}, // 0.9278
+    {"poi__nested_wmf", 0.89}, // 0.9030
+    {"poi__vector_image", 0.96}, // 0.9701
+    {"poi__wrench", 0.98}, // 0.9937
     {"runtime-assets__milkmateya01", 0.98}, // 0.9963
 };
 
