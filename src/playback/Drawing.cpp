@@ -5,6 +5,7 @@
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
+#include "playback/ShortEdges.h"
 
 #include <cmath>
 #include <optional>
@@ -44,6 +45,14 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     const double miter = stroke.pen.joinStyle() == Qt::SvgMiterJoin ? std::max(1.0, stroke.pen.miterLimit()) : 1.0;
     const double reach = stroke.width * miter + 2.0;
     return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+// The figure with its tall edges cut (see ShortEdges.h) for the antialiasing rasterizer; the
+// aliased one, which ROP2 layers use, takes the figure as it is, its pixels being decided by
+// the edges' own slopes.
+template <typename Figure> const Figure& forRasterizer(const QPainter& painter, const Figure& whole, const Figure& cut)
+{
+    return painter.testRenderHint(QPainter::Antialiasing) ? cut : whole;
 }
 
 // Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
@@ -105,11 +114,14 @@ void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* sh
 {
     const QRectF bounds = output.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
-        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(output); });
+        const QPainterPath shape = withShortEdges(output);
+        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(forRasterizer(painter, output, shape)); });
         return;
     }
     const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
-    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+    const QPainterPath shape = withShortEdges(cut);
+    withBrush(player, cut.controlPointRect(), shared,
+              [&](QPainter& painter) { painter.drawPath(forRasterizer(painter, cut, shape)); });
 }
 
 // Strokes a figure whose outline is already where the line's centre runs.
@@ -327,8 +339,12 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const Qt::FillRule rule = fillRule(player);
     std::optional<Rop2Painter> rop;
     ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
-    withBrush(player, bounds, &*rop,
-              [&](QPainter& painter) { painter.drawPolygon(vertices.data(), int(vertices.size()), rule); });
+    std::vector<QPointF> cut;
+    const std::span<const QPointF> fill = withShortEdges(vertices, cut);
+    withBrush(player, bounds, &*rop, [&](QPainter& painter) {
+        const std::span<const QPointF> drawn = forRasterizer(painter, vertices, fill);
+        painter.drawPolygon(drawn.data(), int(drawn.size()), rule);
+    });
     if (!stroke.draws())
         return;
     std::vector<QPointF>& centred = player.strokeScratch();

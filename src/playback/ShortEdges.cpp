@@ -1,0 +1,165 @@
+#include "playback/ShortEdges.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+
+namespace emf {
+
+namespace {
+
+// The rasterizer's grid: a point goes to it as round(coordinate * 64).
+constexpr std::int64_t kGrid = 64;
+// The tallest piece of an edge, in rows: about the rasterizer's band height (its fixed 8 kB
+// cell pool, in bands of pool / cell size / 8 rows).
+constexpr std::int64_t kMaxRows = 32;
+constexpr std::int64_t kMaxRise = kMaxRows * kGrid;
+// Coordinates beyond this many pixels are left alone (everything below stays far inside 64 bits).
+constexpr double kLimit = 1 << 24;
+
+struct GridPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// The point on the rasterizer's grid, when it lies exactly on it.
+bool onGrid(const QPointF& p, GridPoint& g)
+{
+    const double x = p.x() * kGrid, y = p.y() * kGrid;
+    if (!(std::abs(p.x()) < kLimit && std::abs(p.y()) < kLimit) || x != std::floor(x) || y != std::floor(y))
+        return false;
+    g = {std::int64_t(x), std::int64_t(y)};
+    return true;
+}
+
+bool needsCutting(const QPointF& a, const QPointF& b)
+{
+    return a.x() != b.x() && std::abs(b.y() - a.y()) > double(kMaxRows);
+}
+
+std::int64_t floorMod(std::int64_t v, std::int64_t m)
+{
+    const std::int64_t r = v % m;
+    return r < 0 ? r + m : r;
+}
+
+// Appends the cut points of the edge a -> b (neither end included).
+void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& out)
+{
+    GridPoint a, b;
+    if (!needsCutting(from, to) || !onGrid(from, a) || !onGrid(to, b))
+        return;
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const std::int64_t rise = std::abs(dy);
+    const std::int64_t sign = dy < 0 ? -1 : 1;
+    const std::int64_t g = std::gcd(rise, std::abs(dx));
+    // The edge passes through a grid point every q units of height.
+    const std::int64_t q = rise / g;
+    if (q > kMaxRise)
+        return;
+    // Grid points on pixel row boundaries: t (the height above a) a multiple of q with
+    // a.y + sign * t a multiple of the grid; they repeat every lcm(q, 64).
+    const std::int64_t period = std::lcm(q, kGrid);
+    std::int64_t first = 0, step = 0;
+    if (period <= kMaxRise) {
+        for (std::int64_t t = q; t <= period; t += q) {
+            if (floorMod(a.y + sign * t, kGrid) == 0) {
+                first = t;
+                break;
+            }
+        }
+        if (first != 0)
+            step = period * (kMaxRise / period);
+    }
+    if (step == 0) {
+        step = q * (kMaxRise / q);
+        first = step;
+    }
+    for (std::int64_t t = first; t < rise; t += step) {
+        const std::int64_t x = a.x + (t / q) * (dx / g);
+        const std::int64_t y = a.y + sign * t;
+        out.emplace_back(double(x) / kGrid, double(y) / kGrid);
+    }
+}
+
+} // namespace
+
+std::span<const QPointF> withShortEdges(std::span<const QPointF> polygon, std::vector<QPointF>& scratch)
+{
+    const std::size_t n = polygon.size();
+    bool any = false;
+    for (std::size_t i = 0; i < n && !any; ++i)
+        any = needsCutting(polygon[i], polygon[(i + 1) % n]);
+    if (!any)
+        return polygon;
+    scratch.clear();
+    scratch.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        scratch.push_back(polygon[i]);
+        appendCuts(polygon[i], polygon[(i + 1) % n], scratch);
+    }
+    return scratch;
+}
+
+QPainterPath withShortEdges(const QPainterPath& path)
+{
+    const int count = path.elementCount();
+    bool any = false;
+    QPointF start, last;
+    for (int i = 0; i < count && !any; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            any = i > 0 && needsCutting(last, start);
+            start = e;
+        } else if (e.type == QPainterPath::LineToElement) {
+            any = needsCutting(last, e);
+        }
+        last = e;
+    }
+    if (!any && count > 0)
+        any = needsCutting(last, start);
+    if (!any)
+        return path;
+
+    QPainterPath result;
+    result.setFillRule(path.fillRule());
+    std::vector<QPointF> cuts;
+    auto lineWithCuts = [&](const QPointF& from, const QPointF& to) {
+        cuts.clear();
+        appendCuts(from, to, cuts);
+        for (const QPointF& p : cuts)
+            result.lineTo(p);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (i > 0)
+                lineWithCuts(last, start); // the figure's closing edge; its last piece stays implicit
+            result.moveTo(e);
+            start = e;
+            last = e;
+            break;
+        case QPainterPath::LineToElement:
+            lineWithCuts(last, e);
+            result.lineTo(e);
+            last = e;
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                const QPointF end = path.elementAt(i + 2);
+                result.cubicTo(e, path.elementAt(i + 1), end);
+                last = end;
+                i += 2;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (count > 0)
+        lineWithCuts(last, start);
+    return result;
+}
+
+} // namespace emf
