@@ -4,8 +4,8 @@
 #include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
+#include "playback/RasterizerFeed.h"
 #include "playback/RecordPlayer.h"
-#include "playback/ShortEdges.h"
 
 #include <cmath>
 #include <optional>
@@ -45,14 +45,6 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     const double miter = stroke.pen.joinStyle() == Qt::SvgMiterJoin ? std::max(1.0, stroke.pen.miterLimit()) : 1.0;
     const double reach = stroke.width * miter + 2.0;
     return bounds.adjusted(-reach, -reach, reach, reach);
-}
-
-// The figure with its tall edges cut (see ShortEdges.h) for the antialiasing rasterizer; the
-// aliased one, which ROP2 layers use, takes the figure as it is, its pixels being decided by
-// the edges' own slopes.
-template <typename Figure> const Figure& forRasterizer(const QPainter& painter, const Figure& whole, const Figure& cut)
-{
-    return painter.testRenderHint(QPainter::Antialiasing) ? cut : whole;
 }
 
 // Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
@@ -114,14 +106,11 @@ void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* sh
 {
     const QRectF bounds = output.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
-        const QPainterPath shape = withShortEdges(output);
-        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(forRasterizer(painter, output, shape)); });
+        withBrush(player, bounds, shared, [&](QPainter& painter) { fillFigure(painter, output); });
         return;
     }
     const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
-    const QPainterPath shape = withShortEdges(cut);
-    withBrush(player, cut.controlPointRect(), shared,
-              [&](QPainter& painter) { painter.drawPath(forRasterizer(painter, cut, shape)); });
+    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { fillFigure(painter, cut); });
 }
 
 // Strokes a figure whose outline is already where the line's centre runs.
@@ -132,11 +121,11 @@ void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainter
         return;
     const QRectF bounds = centred.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
-        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { painter.drawPath(centred); });
+        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeFigure(painter, centred); });
         return;
     }
     const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
-    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeFigure(painter, cut); });
 }
 
 QRectF boundsOf(std::span<const QPointF> points)
@@ -320,7 +309,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
         }
     }
     withPen(player, pixelStroke, bounds, nullptr,
-            [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
+            [&](QPainter& painter) { strokeFigure(painter, centred, false); });
 }
 
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -340,11 +329,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     std::optional<Rop2Painter> rop;
     ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
     std::vector<QPointF> cut;
-    const std::span<const QPointF> fill = withShortEdges(vertices, cut);
-    withBrush(player, bounds, &*rop, [&](QPainter& painter) {
-        const std::span<const QPointF> drawn = forRasterizer(painter, vertices, fill);
-        painter.drawPolygon(drawn.data(), int(drawn.size()), rule);
-    });
+    withBrush(player, bounds, &*rop, [&](QPainter& painter) { fillPolygon(painter, vertices, rule, cut); });
     if (!stroke.draws())
         return;
     std::vector<QPointF>& centred = player.strokeScratch();
@@ -353,7 +338,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
     withPen(player, stroke, bounds, &*rop,
-            [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
+            [&](QPainter& painter) { strokeFigure(painter, centred, true); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)

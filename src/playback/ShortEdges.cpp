@@ -23,14 +23,19 @@ struct GridPoint {
     std::int64_t y = 0;
 };
 
-// The point on the rasterizer's grid, when it lies exactly on it.
-bool onGrid(const QPointF& p, GridPoint& g)
+// The point as the rasterizer takes it: rounded to its grid. False far out, where the
+// figure is left alone.
+bool toGrid(const QPointF& p, GridPoint& g)
 {
-    const double x = p.x() * kGrid, y = p.y() * kGrid;
-    if (!(std::abs(p.x()) < kLimit && std::abs(p.y()) < kLimit) || x != std::floor(x) || y != std::floor(y))
+    if (!(std::abs(p.x()) < kLimit && std::abs(p.y()) < kLimit))
         return false;
-    g = {std::int64_t(x), std::int64_t(y)};
+    g = {std::llround(p.x() * kGrid), std::llround(p.y() * kGrid)};
     return true;
+}
+
+QPointF fromGrid(std::int64_t x, std::int64_t y)
+{
+    return QPointF(double(x) / kGrid, double(y) / kGrid);
 }
 
 bool needsCutting(const QPointF& a, const QPointF& b)
@@ -44,12 +49,10 @@ std::int64_t floorMod(std::int64_t v, std::int64_t m)
     return r < 0 ? r + m : r;
 }
 
-// Appends the cut points of the edge a -> b (neither end included).
-void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& out)
+// Cuts a -> b at grid points the edge passes through exactly, row boundaries first. False
+// when the edge meets no grid point within reach.
+bool appendExactCuts(const GridPoint& a, const GridPoint& b, std::vector<QPointF>& out)
 {
-    GridPoint a, b;
-    if (!needsCutting(from, to) || !onGrid(from, a) || !onGrid(to, b))
-        return;
     const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
     const std::int64_t rise = std::abs(dy);
     const std::int64_t sign = dy < 0 ? -1 : 1;
@@ -57,7 +60,7 @@ void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& ou
     // The edge passes through a grid point every q units of height.
     const std::int64_t q = rise / g;
     if (q > kMaxRise)
-        return;
+        return false;
     // Grid points on pixel row boundaries: t (the height above a) a multiple of q with
     // a.y + sign * t a multiple of the grid; they repeat every lcm(q, 64).
     const std::int64_t period = std::lcm(q, kGrid);
@@ -76,11 +79,36 @@ void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& ou
         step = q * (kMaxRise / q);
         first = step;
     }
-    for (std::int64_t t = first; t < rise; t += step) {
-        const std::int64_t x = a.x + (t / q) * (dx / g);
-        const std::int64_t y = a.y + sign * t;
-        out.emplace_back(double(x) / kGrid, double(y) / kGrid);
+    for (std::int64_t t = first; t < rise; t += step)
+        out.push_back(fromGrid(a.x + (t / q) * (dx / g), a.y + sign * t));
+    return true;
+}
+
+// Cuts a -> b on pixel row boundaries, each cut at the grid point nearest to the edge there:
+// at most half a grid step (1/128 pixel) to the side, which moves a pixel's coverage by a
+// level or two of 255.
+void appendNearCuts(const GridPoint& a, const GridPoint& b, std::vector<QPointF>& out)
+{
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const std::int64_t sign = dy < 0 ? -1 : 1;
+    // The first row boundary a piece's height past a, then every piece's height.
+    std::int64_t y = a.y + sign * kMaxRise;
+    y -= floorMod(y, kGrid);
+    for (; sign * (b.y - y) > 0; y += sign * kMaxRise) {
+        // x = a.x + dx * (y - a.y) / dy, rounded to the nearest grid point.
+        const double x = double(a.x) + double(dx) * double(y - a.y) / double(dy);
+        out.push_back(fromGrid(std::llround(x), y));
     }
+}
+
+// Appends the cut points of the edge from -> to (neither end included).
+void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& out)
+{
+    GridPoint a, b;
+    if (!needsCutting(from, to) || !toGrid(from, a) || !toGrid(to, b) || a.x == b.x)
+        return;
+    if (!appendExactCuts(a, b, out))
+        appendNearCuts(a, b, out);
 }
 
 } // namespace
