@@ -125,9 +125,39 @@ QImage* rasterTarget(QPainter& painter)
     }
 }
 
+namespace {
+
+// A ROP2 layer combined with the target: the layer is the pattern, nothing else takes part.
+// Most of a layer is untouched (transparent), so those runs are skipped four pixels at a time.
+void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::uint8_t op, const QImage& layer)
+{
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + clipped.left();
+        const auto* pattern = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top())) + (clipped.left() - area.left());
+        const int width = clipped.width();
+        for (int i = 0; i < width; ++i) {
+            while (i + 4 <= width && ((pattern[i] | pattern[i + 1] | pattern[i + 2] | pattern[i + 3]) >> 24) == 0)
+                i += 4;
+            if (i >= width)
+                break;
+            const int amount = qAlpha(pattern[i]);
+            if (amount == 0)
+                continue;
+            const std::uint32_t d = out[i];
+            out[i] = mix(d, rop::apply(op, straight(pattern[i]), 0, d) & 0x00FFFFFF, amount);
+        }
+    }
+}
+
+} // namespace
+
 void applyRaster(QImage& target, const QRect& area, const RasterInputs& in)
 {
     const QRect clipped = area & target.rect();
+    if (in.pattern && !in.coverage && !in.source && !in.mask) {
+        applyLayer(target, area, clipped, in.op, *in.pattern);
+        return;
+    }
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         const int row = y - area.top();
