@@ -1,5 +1,6 @@
 #include "playback/ShortEdges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,25 +50,23 @@ std::int64_t floorMod(std::int64_t v, std::int64_t m)
     return r < 0 ? r + m : r;
 }
 
-// Cuts a -> b at grid points the edge passes through exactly, row boundaries first. False
-// when the edge meets no grid point within reach.
+// Cuts a -> b (b below a) at grid points the edge passes through exactly, row boundaries
+// first. False when the edge meets no grid point within reach.
 bool appendExactCuts(const GridPoint& a, const GridPoint& b, std::vector<QPointF>& out)
 {
-    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
-    const std::int64_t rise = std::abs(dy);
-    const std::int64_t sign = dy < 0 ? -1 : 1;
+    const std::int64_t dx = b.x - a.x, rise = b.y - a.y;
     const std::int64_t g = std::gcd(rise, std::abs(dx));
     // The edge passes through a grid point every q units of height.
     const std::int64_t q = rise / g;
     if (q > kMaxRise)
         return false;
-    // Grid points on pixel row boundaries: t (the height above a) a multiple of q with
-    // a.y + sign * t a multiple of the grid; they repeat every lcm(q, 64).
+    // Grid points on pixel row boundaries: t (the height below a) a multiple of q with
+    // a.y + t a multiple of the grid; they repeat every lcm(q, 64).
     const std::int64_t period = std::lcm(q, kGrid);
     std::int64_t first = 0, step = 0;
     if (period <= kMaxRise) {
         for (std::int64_t t = q; t <= period; t += q) {
-            if (floorMod(a.y + sign * t, kGrid) == 0) {
+            if (floorMod(a.y + t, kGrid) == 0) {
                 first = t;
                 break;
             }
@@ -80,35 +79,43 @@ bool appendExactCuts(const GridPoint& a, const GridPoint& b, std::vector<QPointF
         first = step;
     }
     for (std::int64_t t = first; t < rise; t += step)
-        out.push_back(fromGrid(a.x + (t / q) * (dx / g), a.y + sign * t));
+        out.push_back(fromGrid(a.x + (t / q) * (dx / g), a.y + t));
     return true;
 }
 
-// Cuts a -> b on pixel row boundaries, each cut at the grid point nearest to the edge there:
-// at most half a grid step (1/128 pixel) to the side, which moves a pixel's coverage by a
-// level or two of 255.
+// Cuts a -> b (b below a) on pixel row boundaries, each cut at the grid point nearest to the
+// edge there: at most half a grid step (1/128 pixel) to the side, which moves a pixel's
+// coverage by a level or two of 255.
 void appendNearCuts(const GridPoint& a, const GridPoint& b, std::vector<QPointF>& out)
 {
     const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
-    const std::int64_t sign = dy < 0 ? -1 : 1;
-    // The first row boundary a piece's height past a, then every piece's height.
-    std::int64_t y = a.y + sign * kMaxRise;
+    // The row boundary at most a piece's height below a, then every piece's height.
+    std::int64_t y = a.y + kMaxRise;
     y -= floorMod(y, kGrid);
-    for (; sign * (b.y - y) > 0; y += sign * kMaxRise) {
+    for (; y < b.y; y += kMaxRise) {
         // x = a.x + dx * (y - a.y) / dy, rounded to the nearest grid point.
         const double x = double(a.x) + double(dx) * double(y - a.y) / double(dy);
         out.push_back(fromGrid(std::llround(x), y));
     }
 }
 
-// Appends the cut points of the edge from -> to (neither end included).
+// Appends the cut points of the edge from -> to (neither end included). They are chosen
+// from the edge's top down whichever way it runs: an outline that goes along an edge and
+// back (as a wide pen's outline does at its joins) gets the same points both ways, so the
+// two still cancel exactly.
 void appendCuts(const QPointF& from, const QPointF& to, std::vector<QPointF>& out)
 {
     GridPoint a, b;
     if (!needsCutting(from, to) || !toGrid(from, a) || !toGrid(to, b) || a.x == b.x)
         return;
+    const bool upwards = b.y < a.y;
+    if (upwards)
+        std::swap(a, b);
+    const std::size_t first = out.size();
     if (!appendExactCuts(a, b, out))
         appendNearCuts(a, b, out);
+    if (upwards)
+        std::reverse(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
 } // namespace
