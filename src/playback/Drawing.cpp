@@ -309,7 +309,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
         }
     }
     withPen(player, pixelStroke, bounds, nullptr,
-            [&](QPainter& painter) { strokeFigure(painter, centred, false); });
+            [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
 }
 
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -338,7 +338,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
     withPen(player, stroke, bounds, &*rop,
-            [&](QPainter& painter) { strokeFigure(painter, centred, true); });
+            [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)

@@ -24,34 +24,35 @@ void fillPiece(QPainter& painter, const QPainterPath& piece)
     painter.drawPath(cutsEdges(painter) ? withShortEdges(piece) : piece);
 }
 
-// A figure Qt strokes fast enough as it is: a few bands of rows tall. Making its outline
-// here would cost more than it saves.
-constexpr double kShortFigure = 64;
-
 // Pens Qt strokes by filling their outline with the antialiasing rasterizer: wider than a
 // pixel (thinner ones take its cosmetic line drawer), in output pixels. Solid lines in one
-// colour only, whose outline fills as Qt's own.
+// colour only, whose outline fills exactly as Qt's own.
 bool strokesAsOutline(const QPainter& painter)
 {
     const QPen& pen = painter.pen();
-    return cutsEdges(painter) && !pen.isCosmetic() && pen.widthF() > 1.0 && pen.style() == Qt::SolidLine
-        && pen.brush().style() == Qt::SolidPattern && painter.transform().isIdentity();
+    return painter.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.widthF() > 1.0
+        && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && painter.transform().isIdentity();
 }
 
-double heightOf(std::span<const QPointF> vertices)
+bool severalFigures(const QPainterPath& path)
 {
-    const auto [top, bottom] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                   [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    return bottom->y() - top->y();
+    for (int i = 1; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isMoveTo())
+            return true;
+    return false;
 }
 
-void fillOutline(QPainter& painter, const QPainterPath& figure)
+// Fills the row slabs of a wide pen's outline, as they are: the outline's edges are not cut,
+// its points lying off the rasterizer's grid, where a cut would move them.
+void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
 {
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.brush());
-    fillFigure(painter, QPainterPathStroker(pen).createStroke(figure));
+    for (const QPainterPath& slab : slabs)
+        painter.drawPath(slab);
     painter.setPen(pen);
     painter.setBrush(brush);
 }
@@ -78,28 +79,14 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
 
 void strokeFigure(QPainter& painter, const QPainterPath& figure)
 {
-    if (strokesAsOutline(painter) && figure.controlPointRect().height() > kShortFigure)
-        fillOutline(painter, figure);
-    else
-        painter.drawPath(figure);
-}
-
-void strokeFigure(QPainter& painter, std::span<const QPointF> vertices, bool closed)
-{
-    if (!strokesAsOutline(painter) || heightOf(vertices) <= kShortFigure) {
-        if (closed)
-            painter.drawPolygon(vertices.data(), int(vertices.size()));
-        else
-            painter.drawPolyline(vertices.data(), int(vertices.size()));
-        return;
+    if (strokesAsOutline(painter) && severalFigures(figure)) {
+        const std::vector<QPainterPath> slabs = rowSlabs(QPainterPathStroker(painter.pen()).createStroke(figure));
+        if (!slabs.empty()) {
+            fillOutlineSlabs(painter, slabs);
+            return;
+        }
     }
-    QPainterPath figure;
-    figure.moveTo(vertices[0]);
-    for (std::size_t i = 1; i < vertices.size(); ++i)
-        figure.lineTo(vertices[i]);
-    if (closed)
-        figure.closeSubpath();
-    fillOutline(painter, figure);
+    painter.drawPath(figure);
 }
 
 } // namespace emf

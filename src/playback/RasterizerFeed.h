@@ -1,9 +1,9 @@
 #pragma once
 
 // Figures handed to Qt's rasterizers in pieces they draw in time linear in the figure's
-// size: every function here paints what the QPainter call it stands for paints (a pixel's
-// coverage at most a level or two of 255 off, where ShortEdges.h says), with the painter's
-// current pen, brush and hints.
+// size: every function here paints what the QPainter call it stands for paints, with the
+// painter's current pen, brush and hints (a pixel's coverage a few levels of 255 off at most
+// where ShortEdges.h cuts an edge off the rasterizer's grid).
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,11 +22,8 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
                  std::vector<QPointF>& scratch);
 
 // QPainter::drawPath with no brush: strokes the figure with the pen. A pen wider than a
-// pixel under antialiasing is turned into its outline here, as Qt's own stroking does, and
-// the outline filled as fillFigure does.
+// pixel under antialiasing on a figure of many pieces spread down the page is turned into
+// its outline here, as Qt's own stroking does, and the outline filled in row slabs.
 void strokeFigure(QPainter& painter, const QPainterPath& figure);
-
-// The same for a polyline (QPainter::drawPolyline), or a polygon when closed.
-void strokeFigure(QPainter& painter, std::span<const QPointF> vertices, bool closed);
 
 } // namespace emf

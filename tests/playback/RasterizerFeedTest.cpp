@@ -1,7 +1,8 @@
 // Figures are handed to Qt's rasterizers in pieces (RasterizerFeed.h): tall edges cut
-// (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines. The pieces
-// must keep the shape: the pixels come out as the whole figure's, a level or two of coverage
-// apart at most where an edge was cut, and exactly where only rows were grouped.
+// (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines in row
+// slabs. The pieces must keep the shape: the pixels come out as the whole figure's, a few
+// levels of coverage apart at most where an edge was cut, and exactly where only rows were
+// grouped.
 
 #include "playback/RasterizerFeed.h"
 #include "playback/RowSlabs.h"
@@ -222,48 +223,52 @@ TEST(RowSlabs, FillExactlyAsTheWholeFigure)
 struct StrokeCase {
     const char* name;
     QPen pen;
-    int tolerance; // 0: drawn by Qt as it is
 
     friend void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StrokeFigure : public testing::TestWithParam<StrokeCase> {};
 
-TEST_P(StrokeFigure, DrawsAsQPainter)
+// A dashed grid drawn as one figure (short slanted strokes down the surface) and a tall
+// zigzag: strokes exactly as QPainter does, whether or not the outline is split by rows.
+TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
 {
-    const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
-    QPainterPath path(zigzag[0]);
-    for (std::size_t i = 1; i < zigzag.size(); ++i)
-        path.lineTo(zigzag[i]);
-    auto withPen = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    const QImage polyline = withPen([&](QPainter& p) { p.drawPolyline(zigzag.data(), int(zigzag.size())); });
-    const QImage polygon = withPen([&](QPainter& p) { p.drawPolygon(zigzag.data(), int(zigzag.size())); });
-    ASSERT_TRUE(anyInk(polyline));
-    EXPECT_LE(largestDifference(polyline, withPen([&](QPainter& p) { emf::strokeFigure(p, zigzag, false); })),
-              GetParam().tolerance);
-    EXPECT_LE(largestDifference(polygon, withPen([&](QPainter& p) { emf::strokeFigure(p, zigzag, true); })),
-              GetParam().tolerance);
-    EXPECT_LE(largestDifference(polyline, withPen([&](QPainter& p) { emf::strokeFigure(p, path); })),
-              GetParam().tolerance);
+    QPainterPath grid;
+    for (int i = 0; i < 24; ++i) {
+        grid.moveTo(12.5 + 2.25 * i, 10.5 + 16.5 * i);
+        grid.lineTo(60.25 + 3 * i, 14.75 + 16.5 * i);
+        grid.lineTo(70.5 + 3 * i, 12.5 + 16.5 * i);
+    }
+    QPainterPath zigzag(QPointF(10.5, 5.5));
+    zigzag.lineTo(150.5, 200.5);
+    zigzag.lineTo(20.5, 410.5);
+    zigzag.lineTo(140.5, 412.5);
+    for (const QPainterPath& figure : {grid, zigzag}) {
+        auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+            return paint([&](QPainter& p) {
+                p.setPen(GetParam().pen);
+                p.setBrush(Qt::NoBrush);
+                draw(p);
+            });
+        };
+        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+        ASSERT_TRUE(anyInk(qt));
+        EXPECT_EQ(largestDifference(qt, stroked([&](QPainter& p) { emf::strokeFigure(p, figure); })), 0);
+    }
 }
 
-QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join = Qt::RoundJoin)
+QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join = Qt::RoundJoin,
+         Qt::PenCapStyle cap = Qt::RoundCap)
 {
-    QPen result(QColor(20, 40, 200), width, style, Qt::RoundCap, join);
-    return result;
+    return QPen(QColor(20, 40, 200), width, style, cap, join);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
-                         testing::Values(StrokeCase{"wide_round", pen(5), kCutRounding},
-                                         StrokeCase{"wide_miter", pen(4, Qt::SolidLine, Qt::MiterJoin), kCutRounding},
-                                         StrokeCase{"one_pixel", pen(1), 0},
-                                         StrokeCase{"wide_dashed", pen(3, Qt::DashLine), 0}),
+                         testing::Values(StrokeCase{"wide_round", pen(5)},
+                                         StrokeCase{"wide_miter_flat", pen(4, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap)},
+                                         StrokeCase{"wide_bevel_square", pen(3, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap)},
+                                         StrokeCase{"one_pixel", pen(1)},
+                                         StrokeCase{"wide_dashed", pen(3, Qt::DashLine)}),
                          [](const testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
 
 } // namespace
