@@ -1,6 +1,7 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/FillPlacement.h"
 #include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
@@ -45,6 +46,14 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     const double miter = stroke.pen.joinStyle() == Qt::SvgMiterJoin ? std::max(1.0, stroke.pen.miterLimit()) : 1.0;
     const double reach = stroke.width * miter + 2.0;
     return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+// Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
+QPainterPath centreline(const StrokeStyle& stroke, const QPainterPath& outline, LineKind line = LineKind::Polygon)
+{
+    if (stroke.evenWidth() && line == LineKind::Polygon)
+        return placedForEvenWidthStroke(outline);
+    return outline.translated(stroke.offset(), stroke.offset());
 }
 
 // Runs draw() with the painter set up to fill with the selected brush: in output pixels, the
@@ -252,12 +261,13 @@ void continueFigure(PathState& path, const QPainterPath& output)
     path.figureOpen = true;
 }
 
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint)
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint, LineKind line)
 {
-    drawOutputFigure(player, output, output, paint);
+    drawOutputFigure(player, output, output, paint, line);
 }
 
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint)
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint,
+                      LineKind line)
 {
     QPainterPath shape = interior;
     shape.setFillRule(fillRule(player));
@@ -266,7 +276,7 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const 
         return;
     }
     const StrokeStyle stroke = currentStroke(player);
-    const QPainterPath centred = outline.translated(stroke.offset(), stroke.offset());
+    const QPainterPath centred = centreline(stroke, outline, line);
     if (paint == Paint::Stroke) {
         strokeShape(player, stroke, centred);
         return;
@@ -286,10 +296,10 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (!stroke.draws())
         return;
     const QRectF bounds = boundsOf(vertices);
-    if (!withinRasterLimits(bounds, player.surface())) {
+    if (!withinRasterLimits(bounds, player.surface()) || stroke.evenWidth()) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
-        strokeShape(player, stroke, figure.translated(stroke.offset(), stroke.offset()));
+        strokeShape(player, stroke, centreline(stroke, figure));
         return;
     }
     std::vector<QPointF>& centred = player.strokeScratch();
@@ -327,11 +337,21 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const StrokeStyle stroke = currentStroke(player);
     const Qt::FillRule rule = fillRule(player);
     std::optional<Rop2Painter> rop;
-    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds);
+    // The placed fill reaches a few pixels past the vertices at most (kMaxVertexShift).
+    ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds.adjusted(-4, -4, 4, 4));
+    std::vector<QPointF>& placed = player.strokeScratch();
+    placeForFill(vertices, placed);
     std::vector<QPointF> cut;
-    withBrush(player, bounds, &*rop, [&](QPainter& painter) { fillPolygon(painter, vertices, rule, cut); });
+    withBrush(player, bounds, &*rop, [&](QPainter& painter) { fillPolygon(painter, placed, rule, cut); });
     if (!stroke.draws())
         return;
+    if (stroke.evenWidth()) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        figure.closeSubpath();
+        strokeShape(player, stroke, centreline(stroke, figure), &*rop);
+        return;
+    }
     std::vector<QPointF>& centred = player.strokeScratch();
     centred.resize(vertices.size());
     const QPointF offset(stroke.offset(), stroke.offset());
@@ -367,7 +387,7 @@ void fillOutputPath(RecordPlayer& player, const QPainterPath& output)
 void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
     const StrokeStyle stroke = currentStroke(player);
-    strokeShape(player, stroke, output.translated(stroke.offset(), stroke.offset()));
+    strokeShape(player, stroke, centreline(stroke, output));
 }
 
 } // namespace emf

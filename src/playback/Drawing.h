@@ -35,10 +35,18 @@ void addFigures(PathState& path, const QPainterPath& output);
 // path's last figure when it ends there, or start a new one.
 void continueFigure(PathState& path, const QPainterPath& output);
 
+// How a figure's line is placed on the pixels. GDI traces the lines of ellipses, arcs, chords,
+// pies and rounded rectangles with its own generator, through the vertices' pixels (see
+// StrokeStyle::offset); every other wide line is the polygon GDI fills around it (see
+// placedForEvenWidthStroke).
+enum class LineKind { Polygon, Traced };
+
 // Fills and strokes a figure in output vertices; the outline may be a figure of its own
 // (PS_INSIDEFRAME shapes draw their line inside the box they fill).
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint);
-void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint);
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& output, Paint paint,
+                      LineKind line = LineKind::Polygon);
+void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const QPainterPath& outline, Paint paint,
+                      LineKind line = LineKind::Polygon);
 // Straight lines without building a path: an open polyline, or a polygon filled and outlined.
 void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices);
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices);

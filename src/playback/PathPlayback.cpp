@@ -5,6 +5,7 @@
 #include "metafile/StateRecords.h"
 #include "playback/ClipArea.h"
 #include "playback/Drawing.h"
+#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
@@ -79,7 +80,7 @@ bool fillPath(RecordPlayer& p, const Record&)
     // Open figures are closed by the fill.
     if (auto output = takeClosedPath(p)) {
         output->setFillRule(fillRule(p));
-        fillOutputPath(p, *output);
+        fillOutputPath(p, placedForFill(*output));
     }
     return true;
 }
@@ -95,7 +96,7 @@ bool strokeAndFillPath(RecordPlayer& p, const Record&)
 {
     // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
     if (auto output = takeClosedPath(p))
-        drawOutputFigure(p, *output, Paint::FillAndStroke);
+        drawOutputFigure(p, placedForFill(*output), *output, Paint::FillAndStroke);
     return true;
 }
 
@@ -116,13 +117,15 @@ bool widenPath(RecordPlayer& p, const Record&)
     if (!path)
         return true;
     // The area the current pen would paint, as a path of its own: outlines that a fill covers
-    // the way the stroke would, whatever the fill mode. Only a pen wider than a pixel widens.
+    // the way the stroke would, whatever the fill mode, half the pen's width either side of the
+    // figure's vertices (the fill then lights the pixels GDI's would, see placedForFill). Only a
+    // pen wider than a pixel widens.
     const StrokeStyle stroke = currentStroke(p);
     if (!stroke.draws() || stroke.pen.isCosmetic())
         return true;
     QPainterPathStroker stroker(stroke.pen);
     stroker.setWidth(stroke.width);
-    *path = stroker.createStroke(path->translated(stroke.offset(), stroke.offset())).simplified();
+    *path = stroker.createStroke(*path).simplified();
     return true;
 }
 

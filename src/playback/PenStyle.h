@@ -21,6 +21,8 @@ struct StrokeStyle {
     // width through the pixels of its vertices (their centres, half a pixel in), one of even
     // width along their top left corners, half its width on either side.
     double offset() const { return std::fmod(width, 2.0) == 1.0 ? 0.5 : 0.0; }
+    // Even widths also move slanted lines (see placedForEvenWidthStroke).
+    bool evenWidth() const { return std::fmod(width, 2.0) == 0.0; }
 };
 
 // How GDI draws a pen on the device it plays on:

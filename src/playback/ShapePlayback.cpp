@@ -3,6 +3,7 @@
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
 #include "playback/Drawing.h"
+#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
@@ -63,12 +64,13 @@ void linesFromCurrentPosition(RecordPlayer& p, std::span<const PointL> points)
 
 // A figure of a "...To" record in output vertices, starting at the current position: recorded
 // or stroked; the current position moves to its end (given in logical units).
-void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, const QPointF& end)
+void finishFromCurrentPosition(RecordPlayer& p, const QPainterPath& output, const QPointF& end,
+                               LineKind line = LineKind::Polygon)
 {
     if (PathState* path = recordingPath(p))
         continueFigure(*path, output);
     else
-        drawOutputFigure(p, output, Paint::Stroke);
+        drawOutputFigure(p, output, Paint::Stroke, line);
     p.dc().currentPosition = end;
 }
 
@@ -130,7 +132,13 @@ QPainterPath shapeOutline(const ShapeRecord& r, const QRectF& box, const QPointF
     QPainterPath path;
     switch (r.shape) {
     case Shape::Rectangle: path.addRect(box); break;
-    case Shape::Ellipse: path.addEllipse(box); break;
+    case Shape::Ellipse:
+        // From its rightmost point, turning the arc direction's way (Qt's own ellipse turns
+        // clockwise): where a styled line's pattern starts and how the figure winds.
+        path.arcMoveTo(box, 0);
+        path.arcTo(box, 0, counterClockwise ? 360 : -360);
+        path.closeSubpath();
+        break;
     case Shape::RoundRect:
         path.addRoundedRect(box, std::min(corner.width() / 2, box.width() / 2),
                             std::min(corner.height() / 2, box.height() / 2));
@@ -176,21 +184,37 @@ bool turnsCounterClockwiseOnDevice(const RecordPlayer& p)
 // The shape's box on the device, on whole pixels. The box is inclusive: a rectangle's right
 // and bottom edges are drawn (a recorder in the compatible graphics mode has already moved
 // them in by one logical unit). The curved shapes are traced one pixel inside those edges,
-// as GDI's ellipse generator does in either mode.
-QRectF deviceBox(const RecordPlayer& p, const RectL& box, Shape shape)
+// as GDI's ellipse generator does in either mode. In a path there is no ellipse generator:
+// the curves span the whole box, like the path's other figures (filled, they light the
+// pixels up to the box's right and bottom edges, as a rectangle's fill does).
+QRectF deviceBox(RecordPlayer& p, const QPointF& topLeft, const QPointF& bottomRight, Shape shape)
 {
     const QTransform& t = p.logicalToOutput();
-    const QPointF a = t.map(QPointF(box.left, box.top));
-    const QPointF b = t.map(QPointF(box.right, box.bottom));
+    const QPointF a = t.map(topLeft);
+    const QPointF b = t.map(bottomRight);
     const double left = std::round(std::min(a.x(), b.x()));
     const double top = std::round(std::min(a.y(), b.y()));
     double right = std::round(std::max(a.x(), b.x()));
     double bottom = std::round(std::max(a.y(), b.y()));
-    if (shape != Shape::Rectangle) {
+    if (shape != Shape::Rectangle && !recordingPath(p)) {
         right = std::max(left, right - 1);
         bottom = std::max(top, bottom - 1);
     }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF deviceBox(RecordPlayer& p, const RectL& box, Shape shape)
+{
+    return deviceBox(p, QPointF(box.left, box.top), QPointF(box.right, box.bottom), shape);
+}
+
+// A rectangle's outline turns clockwise on the device, as GDI's are drawn (a styled line's
+// pattern starts at the top left corner and runs right). In a path, where how figures wind
+// decides what a fill covers, rectangles turn the arc direction's way like the other shapes.
+QPainterPath inPathDirection(const ShapeRecord& r, const QPainterPath& outline, bool counterClockwise)
+{
+    const bool rectangular = r.shape == Shape::Rectangle || r.shape == Shape::RoundRect;
+    return rectangular && counterClockwise ? outline.toReversed() : outline;
 }
 
 void drawShape(RecordPlayer& p, const ShapeRecord& r)
@@ -201,10 +225,14 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
         // Turned or sheared by the world transform: the shape is built in logical units and
         // turns with it.
         const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
+        const bool counterClockwise = p.dc().arcDirection == mode::kCounterClockwise;
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
                                                   QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
-                                                  p.dc().arcDirection == mode::kCounterClockwise);
-        recordOrDraw(p, outputFigure(p, logical), paint);
+                                                  counterClockwise);
+        if (PathState* path = recordingPath(p))
+            addFigures(*path, outputFigure(p, inPathDirection(r, logical, counterClockwise)));
+        else
+            drawOutputFigure(p, outputFigure(p, logical), paint, LineKind::Traced);
         return;
     }
     const QRectF box = deviceBox(p, r.box, r.shape);
@@ -214,12 +242,12 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     const bool counterClockwise = turnsCounterClockwiseOnDevice(p);
     const QPainterPath interior = shapeOutline(r, box, start, end, corner, counterClockwise);
     if (PathState* path = recordingPath(p)) {
-        addFigures(*path, interior);
+        addFigures(*path, inPathDirection(r, interior, counterClockwise));
         return;
     }
     const StrokeStyle stroke = currentStroke(p);
     if (!stroke.insideFrame || stroke.width <= 1.0 || paint == Paint::Stroke) {
-        drawOutputFigure(p, interior, paint);
+        drawOutputFigure(p, interior, paint, LineKind::Traced);
         return;
     }
     // PS_INSIDEFRAME: the line's outer edge runs along the box, its pixels from the box's
@@ -231,7 +259,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     if (frame.width() < 0 || frame.height() < 0)
         frame = QRectF(box.center(), QSizeF(0, 0));
     const QPainterPath outline = shapeOutline(r, frame, start, end, corner, counterClockwise);
-    drawOutputFigure(p, outline, outline, paint);
+    drawOutputFigure(p, outline, outline, paint, LineKind::Traced);
 }
 
 std::optional<ShapeRecord> arcShape(const Record& r, Shape shape)
@@ -376,7 +404,10 @@ bool polyPolygon(RecordPlayer& p, const Record& r)
         }
         first += count;
     }
-    recordOrDraw(p, figures, Paint::FillAndStroke);
+    if (PathState* path = recordingPath(p))
+        addFigures(*path, figures);
+    else
+        drawOutputFigure(p, placedForFill(figures), figures, Paint::FillAndStroke);
     return true;
 }
 
@@ -500,7 +531,8 @@ bool arcTo(RecordPlayer& p, const Record& r)
     figure.moveTo(outputVertex(p, p.dc().currentPosition));
     figure.lineTo(arcPath.elementAt(0));
     figure.connectPath(arcPath);
-    finishFromCurrentPosition(p, figure, toLogical(p, arcPath.currentPosition(), p.dc().currentPosition));
+    finishFromCurrentPosition(p, figure, toLogical(p, arcPath.currentPosition(), p.dc().currentPosition),
+                              LineKind::Traced);
     return true;
 }
 
@@ -518,11 +550,33 @@ bool angleArc(RecordPlayer& p, const Record& r)
     arcPath.arcTo(box, a->startAngle, std::clamp<double>(a->sweepAngle, -3600.0, 3600.0));
     if (arcPath.isEmpty()) // radius 0: the arc is its centre
         arcPath.moveTo(box.center());
-    QPainterPath logical;
-    logical.moveTo(p.dc().currentPosition);
-    logical.lineTo(arcPath.elementAt(0));
-    logical.connectPath(arcPath);
-    finishFromCurrentPosition(p, outputFigure(p, logical), arcPath.currentPosition());
+    const QTransform& t = p.logicalToOutput();
+    QPainterPath output;
+    if (t.type() <= QTransform::TxScale && radius > 0) {
+        // The circle's box on whole pixels, traced as Arc traces it (a pixel inside the right
+        // and bottom edges when drawn directly). The angles turn with a mirroring mapping.
+        const QRectF outputBox = deviceBox(p, box.topLeft(), box.bottomRight(), Shape::Arc);
+        const double sx = t.m11() < 0 ? -1.0 : 1.0;
+        const double sy = t.m22() < 0 ? -1.0 : 1.0;
+        const double start = qDegreesToRadians(double(a->startAngle));
+        const double outputStart = qRadiansToDegrees(std::atan2(sy * std::sin(start), sx * std::cos(start)));
+        const double outputSweep = std::clamp<double>(a->sweepAngle, -3600.0, 3600.0) * sx * sy;
+        QPainterPath outputArc;
+        outputArc.arcMoveTo(outputBox, outputStart);
+        outputArc.arcTo(outputBox, outputStart, outputSweep);
+        if (outputArc.isEmpty()) // a box without width or height: the arc is its centre
+            outputArc.moveTo(outputBox.center());
+        output.moveTo(outputVertex(p, p.dc().currentPosition));
+        output.lineTo(outputArc.elementAt(0));
+        output.connectPath(outputArc);
+    } else {
+        QPainterPath logical;
+        logical.moveTo(p.dc().currentPosition);
+        logical.lineTo(arcPath.elementAt(0));
+        logical.connectPath(arcPath);
+        output = outputFigure(p, logical);
+    }
+    finishFromCurrentPosition(p, output, arcPath.currentPosition(), LineKind::Traced);
     return true;
 }
 

@@ -27,19 +27,19 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"clip_rects", 0.88}, // 0.8914
     {"clip_regions", 0.94}, // 0.9538
     {"gradients", 0.98}, // 0.9915
-    {"lines_polyline", 0.87}, // 0.8816
+    {"lines_polyline", 0.89}, // 0.9004
     {"misc_records", 0.88}, // 0.8951
-    {"paths_clip", 0.90}, // 0.9159
-    {"paths_fill_stroke", 0.81}, // 0.8285
+    {"paths_clip", 0.92}, // 0.9326
+    {"paths_fill_stroke", 0.83}, // 0.8423
     {"pens_caps_joins", 0.92}, // 0.9342
     {"pens_styles", 0.87}, // 0.8842
-    {"rand_mixed", 0.94}, // 0.9558
+    {"rand_mixed", 0.95}, // 0.9618
     {"rand_shapes", 0.96}, // 0.9774
     {"rand_text", 0.88}, // 0.8912
     {"rop2_modes", 0.98}, // 0.9919
     {"shapes_arcs", 0.94}, // 0.9537
     {"shapes_basic", 0.98}, // 0.9908
-    {"shapes_bezier", 0.86}, // 0.8757
+    {"shapes_bezier", 0.87}, // 0.8852
     {"shapes_polygons", 0.97}, // 0.9817
     {"sink_form", 0.79}, // 0.8013
     {"sink_invoice", 0.84}, // 0.8515
@@ -63,8 +63,8 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfPlusReader__hughbe", 0.19}, // 0.2035
     {"EmfReader__EMFSpool_0017", 0.82}, // 0.8337
     {"EmfReader__EMFSpool_0018", 0.89}, // 0.9005
-    {"EmfReader__LibreOffice_1", 0.95}, // 0.9635
-    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.97}, // 0.9882
+    {"EmfReader__LibreOffice_1", 0.96}, // 0.9741
+    {"EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969", 0.98}, // 0.9921
     {"EmfReader__LibreOffice_37281_reduced", 0.00}, // 0.0019
     {"EmfReader__LibreOffice_60638_shape2", 0.98}, // 0.9924
     {"EmfReader__LibreOffice_DrawLineWithTexture", 0.99}, // 1.0000
@@ -81,7 +81,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_bug3a", 0.86}, // 0.8742
     {"EmfReader__LibreOffice_bug3d", 0.99}, // 1.0000
     {"EmfReader__LibreOffice_computer_mail", 0.87}, // 0.8853
-    {"EmfReader__LibreOffice_emf", 0.80}, // 0.8125
+    {"EmfReader__LibreOffice_emf", 0.81}, // 0.8236
     {"EmfReader__LibreOffice_fdo48916", 0.96}, // 0.9753
     {"EmfReader__LibreOffice_fdo79679-2", 0.89}, // 0.9068
     {"EmfReader__LibreOffice_image004", 0.93}, // 0.9424
@@ -96,30 +96,30 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__LibreOffice_rotimage2", 0.37}, // 0.3832
     {"EmfReader__LibreOffice_sign_with_bold_border", 0.86}, // 0.8732
     {"EmfReader__LibreOffice_sine_wave", 0.86}, // 0.8752
-    {"EmfReader__LibreOffice_tdf104771-no-text", 0.96}, // 0.9730
+    {"EmfReader__LibreOffice_tdf104771-no-text", 0.97}, // 0.9803
     {"EmfReader__LibreOffice_tdf39894", 0.97}, // 0.9850
     {"EmfReader__LibreOffice_test-bug-70710", 0.84}, // 0.8553
     {"EmfReader__LibreOffice_test_libuemf_ref30", 0.98}, // 0.9965
     {"EmfReader__NicheRecords", 0.00}, // 0.0000
     {"EmfReader__agree", 0.98}, // 0.9932
-    {"EmfReader__aspose_File1", 0.97}, // 0.9883
+    {"EmfReader__aspose_File1", 0.98}, // 0.9924
     {"EmfReader__aspose_Picture1", 0.96}, // 0.9800
     {"EmfReader__aspose_SmoothingTest", 0.46}, // 0.4745
     {"EmfReader__aspose_TextHintTest", 0.98}, // 0.9949
     {"EmfReader__aspose_missing-font", 0.92}, // 0.9371
     {"EmfReader__balloon", 0.98}, // 0.9948
     {"EmfReader__bandaid", 0.98}, // 0.9983
-    {"EmfReader__bird32", 0.96}, // 0.9791
+    {"EmfReader__bird32", 0.97}, // 0.9861
     {"EmfReader__building", 0.98}, // 0.9980
     {"EmfReader__car", 0.98}, // 0.9974
     {"EmfReader__champgne", 0.97}, // 0.9824
-    {"EmfReader__flower", 0.96}, // 0.9773
+    {"EmfReader__flower", 0.97}, // 0.9851
     {"EmfReader__gadgetlogo3", 0.89}, // 0.9050
-    {"EmfReader__hatecomp", 0.97}, // 0.9806
-    {"EmfReader__l_image001", 0.94}, // 0.9592
+    {"EmfReader__hatecomp", 0.98}, // 0.9909
+    {"EmfReader__l_image001", 0.95}, // 0.9663
     {"EmfReader__l_image005", 0.97}, // 0.9804
     {"EmfReader__libgdiplus_image57", 0.92}, // 0.9308
-    {"EmfReader__nt4_l_image001", 0.94}, // 0.9570
+    {"EmfReader__nt4_l_image001", 0.95}, // 0.9642
     {"EmfReader__nt4_l_image004", 0.96}, // 0.9774
     {"EmfReader__nt4_l_image005", 0.96}, // 0.9708
     {"EmfReader__nt4_l_image011", 0.97}, // 0.9865
@@ -131,10 +131,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"EmfReader__nt4_p_image010", 0.97}, // 0.9862
     {"EmfReader__p_image002", 0.92}, // 0.9315
     {"EmfReader__p_image006", 0.98}, // 0.9959
-    {"EmfReader__sailboat", 0.94}, // 0.9509
+    {"EmfReader__sailboat", 0.96}, // 0.9768
     {"EmfReader__tennis", 0.97}, // 0.9807
     {"EmfReader__test4", 0.98}, // 0.9962
-    {"EmfReader__triumph", 0.97}, // 0.9897
+    {"EmfReader__triumph", 0.98}, // 0.9952
     {"dtformats__Memo", 0.98}, // 0.9999
     {"image-type__test-2", 0.98}, // 0.9999
     {"image-type__test", 0.98}, // 0.9993
@@ -146,7 +146,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__EA-test-file-020", 0.85}, // 0.8652
     {"libemf2svg__EA-test-file-030", 0.94}, // 0.9585
     {"libemf2svg__EA-test-file-101", 0.94}, // 0.9530
-    {"libemf2svg__EA-test-file-102", 0.93}, // 0.9429
+    {"libemf2svg__EA-test-file-102", 0.94}, // 0.9522
     {"libemf2svg__test-000", 0.90}, // 0.9128
     {"libemf2svg__test-001", 0.84}, // 0.8528
     {"libemf2svg__test-004", 0.84}, // 0.8593
@@ -155,7 +155,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-013", 0.91}, // 0.9296
     {"libemf2svg__test-022", 0.80}, // 0.8132
     {"libemf2svg__test-023", 0.98}, // 0.9931
-    {"libemf2svg__test-025", 0.96}, // 0.9724
+    {"libemf2svg__test-025", 0.97}, // 0.9858
     {"libemf2svg__test-030", 0.99}, // 1.0000
     {"libemf2svg__test-031", 0.99}, // 1.0000
     {"libemf2svg__test-032", 0.90}, // 0.9157
@@ -188,18 +188,18 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-082", 0.88}, // 0.8907
     {"libemf2svg__test-083", 0.90}, // 0.9154
     {"libemf2svg__test-089", 0.90}, // 0.9162
-    {"libemf2svg__test-092", 0.75}, // 0.7653
+    {"libemf2svg__test-092", 0.87}, // 0.8897
     {"libemf2svg__test-103", 0.87}, // 0.8833
-    {"libemf2svg__test-104", 0.97}, // 0.9853
+    {"libemf2svg__test-104", 0.98}, // 0.9911
     {"libemf2svg__test-105", 0.85}, // 0.8627
     {"libemf2svg__test-107", 0.88}, // 0.8926
     {"libemf2svg__test-108", 0.81}, // 0.8238
-    {"libemf2svg__test-109", 0.91}, // 0.9296
+    {"libemf2svg__test-109", 0.92}, // 0.9307
     {"libemf2svg__test-118", 0.85}, // 0.8639
     {"libemf2svg__test-120", 0.89}, // 0.9043
     {"libemf2svg__test-121", 0.84}, // 0.8588
     {"libemf2svg__test-123", 0.98}, // 0.9933
-    {"libemf2svg__test-124", 0.96}, // 0.9767
+    {"libemf2svg__test-124", 0.98}, // 0.9901
     {"libemf2svg__test-127", 0.85}, // 0.8623
     {"libemf2svg__test-131", 0.97}, // 0.9859
     {"libemf2svg__test-132", 0.98}, // 0.9913
@@ -209,10 +209,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-150", 0.98}, // 0.9914
     {"libemf2svg__test-152", 0.21}, // 0.2256
     {"libemf2svg__test-154", 0.29}, // 0.3083
-    {"libemf2svg__test-156", 0.86}, // 0.8701
-    {"libemf2svg__test-157", 0.86}, // 0.8715
-    {"libemf2svg__test-158", 0.85}, // 0.8660
-    {"libemf2svg__test-159", 0.86}, // 0.8780
+    {"libemf2svg__test-156", 0.87}, // 0.8868
+    {"libemf2svg__test-157", 0.87}, // 0.8884
+    {"libemf2svg__test-158", 0.87}, // 0.8851
+    {"libemf2svg__test-159", 0.88}, // 0.8937
     {"libemf2svg__test-160", 0.98}, // 0.9928
     {"libemf2svg__test-161", 0.98}, // 0.9967
     {"libemf2svg__test-164", 0.39}, // 0.4027
@@ -224,10 +224,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"libemf2svg__test-172", 0.81}, // 0.8292
     {"libemf2svg__test-174", 0.43}, // 0.4491
     {"libemf2svg__test-175", 0.85}, // 0.8652
-    {"libemf2svg__test-176", 0.93}, // 0.9494
+    {"libemf2svg__test-176", 0.94}, // 0.9516
     {"libemf2svg__test-178", 0.98}, // 0.9940
     {"libemf2svg__test-179", 0.98}, // 0.9926
-    {"libemf2svg__test-180", 0.96}, // 0.9788
+    {"libemf2svg__test-180", 0.97}, // 0.9870
     {"libemf2svg__test-181", 0.98}, // 0.9906
     {"libemf2svg__test-182", 0.97}, // 0.9839
     {"libemf2svg__test-183", 0.77}, // 0.7863
@@ -238,10 +238,10 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"poi__63327", 0.72}, // 0.7325
     {"poi__SimpleEMF_mac", 0.89}, // 0.9045
     {"poi__SimpleEMF_windows", 0.69}, // 0.7065
-    {"poi__jack-sign", 0.88}, // 0.8939
+    {"poi__jack-sign", 0.91}, // 0.9278
     {"poi__nested_wmf", 0.88}, // 0.8933
     {"poi__vector_image", 0.95}, // 0.9613
-    {"poi__wrench", 0.97}, // 0.9885
+    {"poi__wrench", 0.98}, // 0.9937
     {"runtime-assets__milkmateya01", 0.98}, // 0.9963
 };
 

@@ -144,6 +144,69 @@ TEST(PathMapping, StaysWhereItWasRecorded)
     EXPECT_EQ(inkBounds(page.render()), QRect(QPoint(20, 20), QPoint(79, 79)));
 }
 
+// In a path the curved shapes span their whole box, as its lines do: filled, they light the
+// pixels up to the box's right and bottom edges, one further than the shapes drawn directly
+// (traced a pixel inside those edges, see ShapeBox).
+TEST(PathShapes, CurvesSpanTheWholeBox)
+{
+    const std::vector<std::pair<const char*, std::function<void(Page&)>>> shapes = {
+        {"ellipse", [](Page& p) { p.w().ellipse(20, 30, 70, 60); }},
+        {"roundRect", [](Page& p) { p.w().roundRect(20, 30, 70, 60, 10, 10); }},
+        {"chordFullTurn", [](Page& p) { p.arcLike(type::Chord, 20, 30, 70, 60, {70, 45}, {70, 45}); }},
+    };
+    for (const auto& [name, shape] : shapes) {
+        Page page;
+        page.w().beginPath();
+        shape(page);
+        page.w().endPath();
+        page.fillOnly();
+        page.w().fillPath();
+        // (Left and top, a curve touches its box at a single point, which may stay unlit.)
+        const QRect bounds = inkBounds(page.render());
+        EXPECT_EQ(bounds.right(), 69) << name;
+        EXPECT_EQ(bounds.bottom(), 59) << name;
+        EXPECT_TRUE(QRect(QPoint(20, 30), QPoint(21, 31)).contains(bounds.topLeft())) << name;
+    }
+}
+
+// Ellipses, rectangles and the other shapes in a path turn the arc direction's way
+// (counterclockwise unless SetArcDirection says otherwise): an ellipse inside a polygon drawn
+// counterclockwise adds to its winding when it turns the same way, cancels it otherwise, and a
+// rectangle turns with the ellipse. (Qt's own ellipse turns clockwise, which made every
+// ellipse a hole in a counterclockwise outline.)
+TEST(PathDirection, ShapesTurnTheArcDirectionsWay)
+{
+    struct Case {
+        const char* name;
+        int arcDirection;
+        bool rectangle;    // the outline: a Rectangle record, or a counterclockwise polygon
+        bool centreFilled; // winding fill: the ellipse's inside
+    };
+    const Case cases[] = {
+        {"polygonCounterclockwise", gdi::AD_COUNTERCLOCKWISE, false, true},
+        {"polygonClockwise", gdi::AD_CLOCKWISE, false, false},
+        {"rectangleCounterclockwise", gdi::AD_COUNTERCLOCKWISE, true, true},
+        {"rectangleClockwise", gdi::AD_CLOCKWISE, true, true},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        page.w().record(type::SetArcDirection, {c.arcDirection});
+        page.w().setPolyFillMode(gdi::WINDING);
+        page.w().beginPath();
+        if (c.rectangle)
+            page.w().rectangle(10, 10, 90, 90);
+        else
+            page.w().polygon({{10, 10}, {10, 90}, {90, 90}, {90, 10}}); // counterclockwise on the page
+        page.w().ellipse(30, 30, 70, 70);
+        page.w().endPath();
+        page.fillOnly();
+        page.w().fillPath();
+        const QImage image = page.render();
+        EXPECT_TRUE(ink(image, 20, 50)) << c.name; // inside the outline only
+        EXPECT_EQ(ink(image, 50, 50), c.centreFilled) << c.name;
+    }
+}
+
 // WidenPath turns the path into the outline the current pen would draw: filling it then
 // paints the pen's band and not the inside.
 TEST(PathWiden, FillsThePensBand)

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 using namespace playbacktest;
@@ -92,6 +93,74 @@ TEST(FillMode, PolyPolygonFillsItsOutlinesTogether)
         EXPECT_EQ(ink(image, 50, 50), mode == gdi::WINDING) << mode; // the overlap
     }
 }
+
+// --- Where fills light pixels -----------------------------------------------------------
+
+// GDI fills a polygon by lighting the pixels whose centres lie inside it (a centre on a right
+// or bottom edge is outside). Antialiased, a pixel is more than half covered exactly when GDI
+// would light it, so its slanted edges come half a pixel right of and below where the same
+// vertices taken as pixel corners would put them, and its horizontal and vertical edges stay
+// crisp. Each record that fills a polygon places it so.
+struct FillCase {
+    const char* name;
+    std::function<void(Page&, const std::vector<Point>&)> fill;
+
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FillPixels : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillPixels, AreThePixelsWhoseCentresLieInside)
+{
+    // A right triangle: horizontal top, vertical left, a slanted edge 80 across and 33 down.
+    const std::vector<Point> triangle = {{10, 10}, {90, 10}, {10, 43}};
+    Page page(100, 60);
+    page.fillOnly();
+    GetParam().fill(page, triangle);
+    const QImage image = page.render();
+    // Signed distance of a pixel centre from the slanted edge, positive inside.
+    const auto inside = [](int x, int y) { return (3770.0 - 33.0 * x - 80.0 * y) / std::hypot(33.0, 80.0); };
+    int checked = 0;
+    for (int y = 11; y < 42; ++y) {
+        for (int x = 11; x < 89; ++x) {
+            const double d = inside(x, y);
+            if (std::abs(d) < 0.1)
+                continue; // on the edge: either side
+            ++checked;
+            EXPECT_EQ(ink(image, x, y), d > 0) << x << "," << y;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    for (int x = 12; x < 80; ++x) {
+        EXPECT_EQ(image.pixel(x, 10), qRgb(0, 0, 0)) << x;
+        EXPECT_TRUE(white(image, x, 9)) << x;
+    }
+    for (int y = 12; y < 40; ++y) {
+        EXPECT_EQ(image.pixel(10, y), qRgb(0, 0, 0)) << y;
+        EXPECT_TRUE(white(image, 9, y)) << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FillPixels,
+    testing::Values(FillCase{"polygon", [](Page& p, const std::vector<Point>& v) { p.w().polygon(v); }},
+                    FillCase{"polyPolygon",
+                             [](Page& p, const std::vector<Point>& v) { p.polyPoly(type::PolyPolygon, {v}, false); }},
+                    FillCase{"fillPath",
+                             [](Page& p, const std::vector<Point>& v) {
+                                 p.w().beginPath();
+                                 p.w().polygon(v);
+                                 p.w().endPath();
+                                 p.w().fillPath();
+                             }},
+                    FillCase{"strokeAndFillPath",
+                             [](Page& p, const std::vector<Point>& v) {
+                                 p.w().beginPath();
+                                 p.w().polygon(v);
+                                 p.w().endPath();
+                                 p.w().strokeAndFillPath();
+                             }}),
+    [](const testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
 // --- Record forms -----------------------------------------------------------------------
 
@@ -204,6 +273,38 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {10, 10}}),
     [](const testing::TestParamInfo<PositionCase>& info) { return info.param.name; });
+
+// AngleArc's circle is traced as Arc traces the same box: a pixel inside its right and bottom
+// edges (it used to run through them). Also under a mapping that turns the y axis up.
+TEST(AngleArc, TracesItsCircleAsArcDoes)
+{
+    for (bool yUp : {false, true}) {
+        QImage images[2];
+        for (bool angleArc : {false, true}) {
+            Page page;
+            if (yUp) {
+                page.w().setMapMode(gdi::MM_ANISOTROPIC);
+                page.w().setWindowExt(100, -100);
+                page.w().setViewportExt(100, 100);
+                page.w().setWindowOrg(0, 100);
+            }
+            page.outlineOnly();
+            if (angleArc) {
+                page.w().moveTo(69, 50); // next to the traced arc's start
+                page.angleArc({50, 50}, 20, 0, 360);
+            } else {
+                page.arcLike(type::Arc, 30, 30, 70, 70, {70, 50}, {70, 50});
+            }
+            images[angleArc] = page.render();
+        }
+        EXPECT_EQ(inkBounds(images[1]), inkBounds(images[0])) << yUp;
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                differing += ink(images[0], x, y) != ink(images[1], x, y);
+        EXPECT_LE(differing, 2) << yUp; // the line from (69, 50) to the arc's start half a pixel off
+    }
+}
 
 // --- Arcs -------------------------------------------------------------------------------
 
