@@ -14,11 +14,13 @@ namespace emf {
 // squared (a thin diagonal sliver 800 rows tall takes 1.6 ms to fill, 20 times its aliased
 // cost). Cutting such edges into shorter pieces makes the cost linear.
 //
-// The cuts add points that lie exactly on the edge, on the rasterizer's own 1/64-pixel grid,
-// so the figure keeps its shape. Where an edge allows it they lie on pixel row boundaries as
-// well, where the rasterizer's crossing of the edge is exact: the pixels then come out as
-// they were, bit for bit. Elsewhere a point may land inside a row, which can move a pixel's
-// coverage by one level of 255 at most. Edges with no such point within reach stay whole.
+// The rasterizer rounds every point to its 1/64-pixel grid; the cuts take the edge between
+// its rounded ends. Where that edge passes through grid points within reach, the cuts lie on
+// them, on pixel row boundaries where the edge allows, where the rasterizer's crossing of the
+// edge is exact: the pixels come out as they were, or a level of 255 off where a point lands
+// inside a row. Other edges are cut on row boundaries at the grid point nearest the edge, at
+// most 1/128 pixel to its side: a few levels of 255 on the pixels it crosses (4 at most over
+// the corpus). The cut points are chosen from the edge's top down whichever way it runs.
 
 // A closed polygon (as QPainter::drawPolygon takes it) with its tall slanted edges cut, the
 // closing edge included. Returns the vertices as they are when no edge needs cutting, or
