@@ -5,6 +5,7 @@
 #include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
+#include "playback/RasterizerFeed.h"
 #include "playback/RecordPlayer.h"
 
 #include <cmath>
@@ -114,11 +115,11 @@ void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* sh
 {
     const QRectF bounds = output.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
-        withBrush(player, bounds, shared, [&](QPainter& painter) { painter.drawPath(output); });
+        withBrush(player, bounds, shared, [&](QPainter& painter) { fillFigure(painter, output); });
         return;
     }
     const QPainterPath cut = cutForFill(output, cuttingBox(player.surface(), 0));
-    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+    withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { fillFigure(painter, cut); });
 }
 
 // Strokes a figure whose outline is already where the line's centre runs.
@@ -129,11 +130,11 @@ void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainter
         return;
     const QRectF bounds = centred.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
-        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { painter.drawPath(centred); });
+        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeFigure(painter, centred); });
         return;
     }
     const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
-    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { painter.drawPath(cut); });
+    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeFigure(painter, cut); });
 }
 
 QRectF boundsOf(std::span<const QPointF> points)
@@ -340,8 +341,8 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     ropFor(player, rop, nullptr, stroke.draws() ? strokeReach(bounds, stroke) : bounds.adjusted(-4, -4, 4, 4));
     std::vector<QPointF>& placed = player.strokeScratch();
     placeForFill(vertices, placed);
-    withBrush(player, bounds, &*rop,
-              [&](QPainter& painter) { painter.drawPolygon(placed.data(), int(placed.size()), rule); });
+    std::vector<QPointF> cut;
+    withBrush(player, bounds, &*rop, [&](QPainter& painter) { fillPolygon(painter, placed, rule, cut); });
     if (!stroke.draws())
         return;
     if (stroke.evenWidth()) {

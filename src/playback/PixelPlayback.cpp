@@ -26,20 +26,35 @@ constexpr std::uint32_t kFloodFillBorder = 0;
 constexpr int kSurfaceTolerance = 48;
 constexpr int kBorderTolerance = 96;
 
+// Asked for every pixel a fill reaches: kept simple enough to be inlined.
 int distance(QRgb a, QRgb b)
 {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    const int red = std::abs(qRed(a) - qRed(b));
+    const int green = std::abs(qGreen(a) - qGreen(b));
+    const int blue = std::abs(qBlue(a) - qBlue(b));
+    return std::max(red, std::max(green, blue));
 }
 
+// What floodMask knows of a pixel. Each pixel is tested once: a fill reaches most pixels of
+// its area from three sides (its run and the runs above and below).
+enum FloodState : std::uint8_t { kUntested = 0, kFilled = 1, kRefused = 2, kAccepted = 3 };
+
 // The pixels connected to start (4-neighbourhood) that the test accepts, as a mask of the
-// image's size; the bounding box of the filled pixels in box.
+// image's size (kFilled where filled); the bounding box of the filled pixels in box.
 std::vector<std::uint8_t> floodMask(const QImage& image, QPoint start, auto accepts, QRect& box)
 {
     const int w = image.width();
     const int h = image.height();
-    std::vector<std::uint8_t> mask(std::size_t(w) * h, 0);
-    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
-    auto fillable = [&](int x, int y) { return !mask[std::size_t(y) * w + x] && accepts(pixel(x, y)); };
+    std::vector<std::uint8_t> mask(std::size_t(w) * h, kUntested);
+    // The pixels read straight from the image's memory: QImage::constScanLine is not inlined.
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    auto fillable = [&](int x, int y) {
+        std::uint8_t& state = mask[std::size_t(y) * w + x];
+        if (state == kUntested)
+            state = accepts(reinterpret_cast<const QRgb*>(bits + y * stride)[x]) ? kAccepted : kRefused;
+        return state == kAccepted;
+    };
     std::vector<QPoint> pending{start};
     box = QRect();
     while (!pending.empty()) {
@@ -55,7 +70,7 @@ std::vector<std::uint8_t> floodMask(const QImage& image, QPoint start, auto acce
         while (right + 1 < w && fillable(right + 1, seed.y()))
             ++right;
         std::fill(mask.begin() + std::ptrdiff_t(seed.y()) * w + left, mask.begin() + std::ptrdiff_t(seed.y()) * w + right + 1,
-                  std::uint8_t(1));
+                  std::uint8_t(kFilled));
         box |= QRect(left, seed.y(), right - left + 1, 1);
         for (int y : {seed.y() - 1, seed.y() + 1}) {
             if (y < 0 || y >= h)
@@ -132,7 +147,7 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
         auto* line = reinterpret_cast<QRgb*>(fill.scanLine(y));
         const std::uint8_t* m = mask.data() + std::size_t(box.top() + y) * target->width() + box.left();
         for (int x = 0; x < box.width(); ++x) {
-            if (!m[x])
+            if (m[x] != kFilled)
                 line[x] = 0;
         }
     }

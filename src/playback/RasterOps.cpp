@@ -63,14 +63,17 @@ std::uint32_t apply(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint
 
 namespace {
 
+// The helpers below run for every pixel of an operation: always inlined, whatever the
+// compiler makes of their several callers.
+
 // The straight colour of a premultiplied pixel.
-QRgb straight(QRgb pixel)
+[[gnu::always_inline]] inline QRgb straight(QRgb pixel)
 {
     const int alpha = qAlpha(pixel);
     return alpha == 255 || alpha == 0 ? pixel : qUnpremultiply(pixel);
 }
 
-std::uint32_t mix(std::uint32_t from, std::uint32_t to, int amount)
+[[gnu::always_inline]] inline std::uint32_t mix(std::uint32_t from, std::uint32_t to, int amount)
 {
     if (amount >= 255)
         return to | 0xFF000000;
@@ -125,9 +128,41 @@ QImage* rasterTarget(QPainter& painter)
     }
 }
 
+namespace {
+
+// A ROP2 layer combined with the target: the layer is the pattern, nothing else takes part.
+// Most of a layer is often untouched (transparent): such runs are skipped four pixels at a
+// time once one is met.
+void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::uint8_t op, const QImage& layer)
+{
+    const int width = clipped.width();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + clipped.left();
+        const auto* pattern = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top())) + (clipped.left() - area.left());
+        for (int i = 0; i < width; ++i) {
+            const QRgb p = pattern[i];
+            const int amount = qAlpha(p);
+            if (amount == 255) {
+                out[i] = rop::apply(op, p, 0, out[i]) | 0xFF000000;
+            } else if (amount != 0) {
+                out[i] = mix(out[i], rop::apply(op, straight(p), 0, out[i]) & 0x00FFFFFF, amount);
+            } else {
+                while (i + 4 < width && ((pattern[i + 1] | pattern[i + 2] | pattern[i + 3] | pattern[i + 4]) >> 24) == 0)
+                    i += 4;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void applyRaster(QImage& target, const QRect& area, const RasterInputs& in)
 {
     const QRect clipped = area & target.rect();
+    if (in.pattern && !in.coverage && !in.source && !in.mask) {
+        applyLayer(target, area, clipped, in.op, *in.pattern);
+        return;
+    }
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         const int row = y - area.top();

@@ -1,0 +1,92 @@
+#include "playback/RasterizerFeed.h"
+
+#include "playback/RowSlabs.h"
+#include "playback/ShortEdges.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
+namespace emf {
+
+namespace {
+
+// The antialiasing rasterizer walks whole edges in every band of rows (ShortEdges.h); the
+// aliased one, which ROP2 layers use, takes edges as they are, its pixels being decided by
+// the edges' own slopes.
+bool cutsEdges(const QPainter& painter)
+{
+    return painter.testRenderHint(QPainter::Antialiasing);
+}
+
+void fillPiece(QPainter& painter, const QPainterPath& piece)
+{
+    painter.drawPath(cutsEdges(painter) ? withShortEdges(piece) : piece);
+}
+
+// Pens Qt strokes by filling their outline with the antialiasing rasterizer: wider than a
+// pixel (thinner ones take its cosmetic line drawer), in output pixels. Solid lines in one
+// colour only, whose outline fills exactly as Qt's own.
+bool strokesAsOutline(const QPainter& painter)
+{
+    const QPen& pen = painter.pen();
+    return painter.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.widthF() > 1.0
+        && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && painter.transform().isIdentity();
+}
+
+bool severalFigures(const QPainterPath& path)
+{
+    for (int i = 1; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isMoveTo())
+            return true;
+    return false;
+}
+
+// Fills the row slabs of a wide pen's outline, as they are: the outline's edges are not cut,
+// its points lying off the rasterizer's grid, where a cut would move them.
+void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
+{
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    for (const QPainterPath& slab : slabs)
+        painter.drawPath(slab);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+}
+
+} // namespace
+
+void fillFigure(QPainter& painter, const QPainterPath& figure)
+{
+    const std::vector<QPainterPath> slabs = rowSlabs(figure);
+    if (slabs.empty()) {
+        fillPiece(painter, figure);
+        return;
+    }
+    for (const QPainterPath& slab : slabs)
+        fillPiece(painter, slab);
+}
+
+void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
+                 std::vector<QPointF>& scratch)
+{
+    const std::span<const QPointF> drawn = cutsEdges(painter) ? withShortEdges(vertices, scratch) : vertices;
+    painter.drawPolygon(drawn.data(), int(drawn.size()), rule);
+}
+
+void strokeFigure(QPainter& painter, const QPainterPath& figure)
+{
+    if (strokesAsOutline(painter) && severalFigures(figure)) {
+        const std::vector<QPainterPath> slabs = rowSlabs(QPainterPathStroker(painter.pen()).createStroke(figure));
+        if (!slabs.empty()) {
+            fillOutlineSlabs(painter, slabs);
+            return;
+        }
+    }
+    painter.drawPath(figure);
+}
+
+} // namespace emf

@@ -1,0 +1,29 @@
+#pragma once
+
+// Figures handed to Qt's rasterizers in pieces they draw in time linear in the figure's
+// size: every function here paints what the QPainter call it stands for paints, with the
+// painter's current pen, brush and hints (a pixel's coverage a few levels of 255 off at most
+// where ShortEdges.h cuts an edge off the rasterizer's grid).
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+
+#include <span>
+#include <vector>
+
+namespace emf {
+
+// QPainter::drawPath with no pen: fills the figure with the brush.
+void fillFigure(QPainter& painter, const QPainterPath& figure);
+
+// QPainter::drawPolygon with no pen; scratch holds the cut polygon.
+void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
+                 std::vector<QPointF>& scratch);
+
+// QPainter::drawPath with no brush: strokes the figure with the pen. A pen wider than a
+// pixel under antialiasing on a figure of many pieces spread down the page is turned into
+// its outline here, as Qt's own stroking does, and the outline filled in row slabs.
+void strokeFigure(QPainter& painter, const QPainterPath& figure);
+
+} // namespace emf

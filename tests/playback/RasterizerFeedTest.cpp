@@ -1,0 +1,274 @@
+// Figures are handed to Qt's rasterizers in pieces (RasterizerFeed.h): tall edges cut
+// (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines in row
+// slabs. The pieces must keep the shape: the pixels come out as the whole figure's, a few
+// levels of coverage apart at most where an edge was cut, and exactly where only rows were
+// grouped.
+
+#include "playback/RasterizerFeed.h"
+#include "playback/RowSlabs.h"
+#include "playback/ShortEdges.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+const QSize kSurface(160, 420);
+// A cut point off the rasterizer's grid moves an edge's coverage by this much at most.
+constexpr int kCutRounding = 5;
+
+QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true)
+{
+    QImage image(kSurface, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    draw(painter);
+    return image;
+}
+
+// The largest difference of any channel between two images of one size, 0 when identical.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+bool anyInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+QPointF onGrid(const QPointF& p)
+{
+    return QPointF(std::round(p.x() * 64) / 64, std::round(p.y() * 64) / 64);
+}
+
+// --- Tall edges ------------------------------------------------------------------------
+
+struct EdgeCase {
+    const char* name;
+    std::vector<QPointF> polygon;
+    bool cut; // some edge is tall and slanted
+
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShortEdges : public testing::TestWithParam<EdgeCase> {};
+
+// The cut polygon holds the original vertices in their order, and every point between two of
+// them lies on their edge (to the rasterizer's half grid step), no piece of a slanted edge
+// more than a band of rows tall.
+TEST_P(ShortEdges, KeepEveryEdgeWhereItRuns)
+{
+    const std::vector<QPointF>& polygon = GetParam().polygon;
+    std::vector<QPointF> scratch;
+    const std::span<const QPointF> cut = emf::withShortEdges(polygon, scratch);
+    if (!GetParam().cut) {
+        EXPECT_EQ(cut.data(), polygon.data()) << "nothing to cut: the polygon as it is";
+        return;
+    }
+    ASSERT_GT(cut.size(), polygon.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF from = polygon[i], to = polygon[(i + 1) % polygon.size()];
+        ASSERT_LT(at, cut.size());
+        ASSERT_EQ(cut[at], from) << "vertex " << i;
+        QPointF previous = from;
+        for (++at; at < cut.size() && cut[at] != to; ++at) {
+            const QPointF p = cut[at];
+            ASSERT_NE(from.y(), to.y());
+            // The edge as the rasterizer takes it: its ends rounded to the 1/64-pixel grid.
+            const QPointF a = onGrid(from), b = onGrid(to);
+            const double t = (p.y() - a.y()) / (b.y() - a.y());
+            EXPECT_GT(t, 0.0) << "edge " << i;
+            EXPECT_LT(t, 1.0) << "edge " << i;
+            EXPECT_LE(std::abs(a.x() + t * (b.x() - a.x()) - p.x()), 1.0 / 128 + 1e-9) << "edge " << i;
+            EXPECT_LE(std::abs(p.y() - previous.y()), 34.0) << "edge " << i;
+            previous = p;
+        }
+        if (from.x() != to.x()) {
+            EXPECT_LE(std::abs(to.y() - previous.y()), 34.0) << "edge " << i;
+        }
+    }
+    EXPECT_EQ(at, cut.size());
+}
+
+// Filled, the cut polygon covers what the whole one does.
+TEST_P(ShortEdges, FillAsTheWholePolygon)
+{
+    const std::vector<QPointF>& polygon = GetParam().polygon;
+    const QImage whole = paint([&](QPainter& p) { p.drawPolygon(polygon.data(), int(polygon.size())); });
+    std::vector<QPointF> scratch;
+    const QImage cut = paint([&](QPainter& p) { emf::fillPolygon(p, polygon, Qt::OddEvenFill, scratch); });
+    ASSERT_TRUE(anyInk(whole));
+    EXPECT_LE(largestDifference(whole, cut), kCutRounding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, ShortEdges,
+    testing::Values(
+        // Whole-pixel vertices: cut where the edges pass through grid points exactly.
+        EdgeCase{"slanted_strip", {{10, 5}, {14, 5}, {150, 410}, {146, 410}}, true},
+        EdgeCase{"steep_triangle", {{80, 2}, {150, 415}, {11, 397}}, true},
+        // Off the grid: cut at the nearest grid points.
+        EdgeCase{"off_grid_quad", {{10.3, 4.71}, {40.9, 3.2}, {151.13, 409.77}, {100.01, 411.4}}, true},
+        EdgeCase{"upward_edges", {{150, 410}, {146, 410}, {10, 5}, {14, 5}}, true},
+        // Upright edges and short ones stay whole.
+        EdgeCase{"tall_rectangle", {{20, 5}, {60, 5}, {60, 410}, {20, 410}}, false},
+        EdgeCase{"short_slants", {{10, 10}, {150, 30}, {140, 40}, {5, 38}}, false}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+TEST(ShortEdgesPath, CutsLinesAndClosingEdgesAndKeepsCurves)
+{
+    QPainterPath path;
+    path.moveTo(10, 5);
+    path.lineTo(150, 400); // tall, slanted
+    path.cubicTo(120, 415, 40, 415, 12, 300);
+    path.moveTo(100, 20); // a second figure whose closing edge is tall and slanted
+    path.lineTo(110, 20);
+    path.lineTo(40, 380);
+    const QPainterPath cut = emf::withShortEdges(path);
+
+    int curves = 0, moves = 0;
+    for (int i = 0; i < cut.elementCount(); ++i) {
+        curves += cut.elementAt(i).type == QPainterPath::CurveToElement;
+        moves += cut.elementAt(i).isMoveTo();
+    }
+    EXPECT_EQ(curves, 1);
+    EXPECT_EQ(moves, 2);
+    EXPECT_GT(cut.elementCount(), path.elementCount() + 20);
+    const QImage whole = paint([&](QPainter& p) { p.drawPath(path); });
+    const QImage drawn = paint([&](QPainter& p) { emf::fillFigure(p, path); });
+    EXPECT_LE(largestDifference(whole, drawn), kCutRounding);
+
+    QPainterPath level;
+    level.moveTo(10, 10);
+    level.lineTo(150, 40);
+    level.lineTo(20, 40);
+    EXPECT_EQ(emf::withShortEdges(level), level);
+}
+
+// --- Row slabs ---------------------------------------------------------------------------
+
+// Small squares down the surface, two figures overlapping in rows 200-215; odd-even, so the
+// overlap is a hole that must stay one.
+QPainterPath scatteredSquares()
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (int i = 0; i < 20; ++i)
+        path.addRect(QRectF(10 + 3.3 * i, 8 + 19.7 * i, 9.5, 8.25));
+    path.addRect(QRectF(80.5, 200.25, 30, 15));
+    path.addRect(QRectF(95.25, 205.5, 30, 15));
+    return path;
+}
+
+TEST(RowSlabs, GroupsSubpathsThatShareNoRow)
+{
+    const QPainterPath figure = scatteredSquares();
+    const std::vector<QPainterPath> slabs = emf::rowSlabs(figure);
+    ASSERT_GT(slabs.size(), 10u);
+    int elements = 0;
+    for (std::size_t i = 0; i < slabs.size(); ++i) {
+        elements += slabs[i].elementCount();
+        EXPECT_EQ(slabs[i].fillRule(), Qt::OddEvenFill);
+        for (std::size_t j = i + 1; j < slabs.size(); ++j) {
+            const QRectF a = slabs[i].controlPointRect(), b = slabs[j].controlPointRect();
+            EXPECT_TRUE(std::ceil(a.bottom()) <= std::floor(b.top()) || std::ceil(b.bottom()) <= std::floor(a.top()))
+                << "slabs " << i << " and " << j << " share a row";
+        }
+    }
+    EXPECT_EQ(elements, figure.elementCount());
+
+    QPainterPath few;
+    few.addRect(QRectF(10, 10, 5, 5));
+    few.addRect(QRectF(10, 300, 5, 5));
+    EXPECT_TRUE(emf::rowSlabs(few).empty()) << "too small a figure to be worth splitting";
+}
+
+// Grouping rows changes no pixel, antialiased or not.
+TEST(RowSlabs, FillExactlyAsTheWholeFigure)
+{
+    const QPainterPath figure = scatteredSquares();
+    for (const bool antialiased : {true, false}) {
+        const QImage whole = paint([&](QPainter& p) { p.drawPath(figure); }, antialiased);
+        const QImage slabs = paint([&](QPainter& p) { emf::fillFigure(p, figure); }, antialiased);
+        EXPECT_EQ(largestDifference(whole, slabs), 0) << "antialiased " << antialiased;
+    }
+}
+
+// --- Strokes ------------------------------------------------------------------------------
+
+struct StrokeCase {
+    const char* name;
+    QPen pen;
+
+    friend void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StrokeFigure : public testing::TestWithParam<StrokeCase> {};
+
+// A dashed grid drawn as one figure (short slanted strokes down the surface) and a tall
+// zigzag: strokes exactly as QPainter does, whether or not the outline is split by rows.
+TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
+{
+    QPainterPath grid;
+    for (int i = 0; i < 24; ++i) {
+        grid.moveTo(12.5 + 2.25 * i, 10.5 + 16.5 * i);
+        grid.lineTo(60.25 + 3 * i, 14.75 + 16.5 * i);
+        grid.lineTo(70.5 + 3 * i, 12.5 + 16.5 * i);
+    }
+    QPainterPath zigzag(QPointF(10.5, 5.5));
+    zigzag.lineTo(150.5, 200.5);
+    zigzag.lineTo(20.5, 410.5);
+    zigzag.lineTo(140.5, 412.5);
+    for (const QPainterPath& figure : {grid, zigzag}) {
+        auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+            return paint([&](QPainter& p) {
+                p.setPen(GetParam().pen);
+                p.setBrush(Qt::NoBrush);
+                draw(p);
+            });
+        };
+        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+        ASSERT_TRUE(anyInk(qt));
+        EXPECT_EQ(largestDifference(qt, stroked([&](QPainter& p) { emf::strokeFigure(p, figure); })), 0);
+    }
+}
+
+QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join = Qt::RoundJoin,
+         Qt::PenCapStyle cap = Qt::RoundCap)
+{
+    return QPen(QColor(20, 40, 200), width, style, cap, join);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
+                         testing::Values(StrokeCase{"wide_round", pen(5)},
+                                         StrokeCase{"wide_miter_flat", pen(4, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap)},
+                                         StrokeCase{"wide_bevel_square", pen(3, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap)},
+                                         StrokeCase{"one_pixel", pen(1)},
+                                         StrokeCase{"wide_dashed", pen(3, Qt::DashLine)}),
+                         [](const testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
+
+} // namespace
