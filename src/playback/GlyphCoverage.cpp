@@ -122,22 +122,24 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         tableColour = rgb;
         tableCurve = &curve;
     }
-    // Most of a run's box is empty: pairs of untouched pixels are passed over whole.
+    // Most of a run's box is empty: groups of four untouched pixels are passed over whole
+    // (coverage 0 maps to 0, so a touched group is mapped without a test per pixel).
     QRgb anything = 0;
     const int width = box.width(), height = box.height();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
         int x = 0;
-        for (; x + 1 < width; x += 2) {
-            std::uint64_t pair;
-            std::memcpy(&pair, line + x, sizeof pair);
-            if (pair == 0)
+        for (; x + 3 < width; x += 4) {
+            std::uint64_t quad[2];
+            std::memcpy(quad, line + x, sizeof quad);
+            if ((quad[0] | quad[1]) == 0)
                 continue;
-            line[x] = pixelFor[line[x] >> 24];
-            line[x + 1] = pixelFor[line[x + 1] >> 24];
-            anything |= line[x] | line[x + 1];
+            const QRgb mapped[4] = {pixelFor[line[x] >> 24], pixelFor[line[x + 1] >> 24], pixelFor[line[x + 2] >> 24],
+                                    pixelFor[line[x + 3] >> 24]};
+            std::memcpy(line + x, mapped, sizeof mapped);
+            anything |= mapped[0] | mapped[1] | mapped[2] | mapped[3];
         }
-        if (x < width) {
+        for (; x < width; ++x) {
             line[x] = pixelFor[line[x] >> 24];
             anything |= line[x];
         }
