@@ -8,12 +8,13 @@
 #include "playback/RowSlabs.h"
 #include "playback/ShortEdges.h"
 
+#include "ImageDifference.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -35,19 +36,6 @@ QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true
     painter.setBrush(Qt::black);
     draw(painter);
     return image;
-}
-
-// The largest difference of any channel between two images of one size, 0 when identical.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 bool anyInk(const QImage& image)
@@ -122,7 +110,7 @@ TEST_P(ShortEdges, FillAsTheWholePolygon)
     std::vector<QPointF> scratch;
     const QImage cut = paint([&](QPainter& p) { emf::fillPolygon(p, polygon, Qt::OddEvenFill, scratch); });
     ASSERT_TRUE(anyInk(whole));
-    EXPECT_LE(largestDifference(whole, cut), kCutRounding);
+    EXPECT_LE(testsupport::largestChannelDifference(whole, cut), kCutRounding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +148,7 @@ TEST(ShortEdgesPath, CutsLinesAndClosingEdgesAndKeepsCurves)
     EXPECT_GT(cut.elementCount(), path.elementCount() + 20);
     const QImage whole = paint([&](QPainter& p) { p.drawPath(path); });
     const QImage drawn = paint([&](QPainter& p) { emf::fillFigure(p, path); });
-    EXPECT_LE(largestDifference(whole, drawn), kCutRounding);
+    EXPECT_LE(testsupport::largestChannelDifference(whole, drawn), kCutRounding);
 
     QPainterPath level;
     level.moveTo(10, 10);
@@ -214,7 +202,7 @@ TEST(RowSlabs, FillExactlyAsTheWholeFigure)
     for (const bool antialiased : {true, false}) {
         const QImage whole = paint([&](QPainter& p) { p.drawPath(figure); }, antialiased);
         const QImage slabs = paint([&](QPainter& p) { emf::fillFigure(p, figure); }, antialiased);
-        EXPECT_EQ(largestDifference(whole, slabs), 0) << "antialiased " << antialiased;
+        EXPECT_EQ(testsupport::largestChannelDifference(whole, slabs), 0) << "antialiased " << antialiased;
     }
 }
 
@@ -253,7 +241,7 @@ TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
         };
         const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
         ASSERT_TRUE(anyInk(qt));
-        EXPECT_EQ(largestDifference(qt, stroked([&](QPainter& p) { emf::strokeFigure(p, figure); })), 0);
+        EXPECT_EQ(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeFigure(p, figure); })), 0);
     }
 }
 

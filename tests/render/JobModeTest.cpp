@@ -3,31 +3,19 @@
 
 #include "EmfWriter.h"
 #include "PreviewRender.h"
+#include "RenderProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString err;
-};
-
-Outcome run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_RENDER), arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using rendertest::Outcome;
+using rendertest::runRenderer;
 
 class JobMode : public testing::Test {
 protected:
@@ -64,7 +52,7 @@ TEST_F(JobMode, DrawsEveryPageAndReportsThoseThatAreNotMetafiles)
     const QString job = writeJob("[Document]\nOrientation=2\nPages=4\n[EMF]\nFile0=" + first + "\nFile1="
                                  + broken.fileName() + "\nFile2=" + third + "\n");
 
-    const Outcome outcome = run({"--job", job, "--out-dir", dir_.filePath("out"), "--size", "300x424"});
+    const Outcome outcome = runRenderer({"--job", job, "--out-dir", dir_.filePath("out"), "--size", "300x424"});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.contains("page 2")) << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains('\r')) << "no progress line when stderr is not a terminal";
@@ -77,7 +65,7 @@ TEST_F(JobMode, DrawsEveryPageAndReportsThoseThatAreNotMetafiles)
 
 TEST_F(JobMode, RefusesAMissingJobAndBadUsage)
 {
-    const Outcome missing = run({"--job", dir_.filePath("none.ini"), "--out-dir", dir_.filePath("out")});
+    const Outcome missing = runRenderer({"--job", dir_.filePath("none.ini"), "--out-dir", dir_.filePath("out")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();
     const QString job = writeJob("[Document]\nPages=0\n");
@@ -88,7 +76,7 @@ TEST_F(JobMode, RefusesAMissingJobAndBadUsage)
              {"--job", job, "--out-dir", dir_.filePath("out"), "page.emf", "page.png"},
          }) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        EXPECT_EQ(run(arguments).exitCode, 2);
+        EXPECT_EQ(runRenderer(arguments).exitCode, 2);
     }
     EXPECT_TRUE(written().isEmpty());
 }

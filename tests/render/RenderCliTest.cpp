@@ -4,12 +4,12 @@
 
 #include "EmfWriter.h"
 #include "PreviewRender.h"
+#include "RenderProcess.h"
 #include "metafile/Metafile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -17,22 +17,8 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_RENDER), arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using rendertest::Outcome;
+using rendertest::runRenderer;
 
 int lineCount(const QString& text)
 {
@@ -76,7 +62,7 @@ TEST_F(RenderCli, DrawsThePageAsThePreviewDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         QFile::remove(out());
-        const Outcome outcome = run(c.options + QStringList{page(), out()});
+        const Outcome outcome = runRenderer(c.options + QStringList{page(), out()});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.out.isEmpty());
         const QImage image(out());
@@ -87,7 +73,7 @@ TEST_F(RenderCli, DrawsThePageAsThePreviewDoes)
 
 TEST_F(RenderCli, StatsPrintOneLineWithRecordsUnsupportedAndTheMedianTime)
 {
-    const Outcome outcome = run({"--stats", "--repeat", "3", page(), out()});
+    const Outcome outcome = runRenderer({"--stats", "--repeat", "3", page(), out()});
     EXPECT_EQ(outcome.exitCode, 0);
     const QRegularExpression format("^records=(\\d+) unsupported=(\\d+) ms=\\d+(\\.\\d+)?\\n$");
     const auto match = format.match(outcome.out);
@@ -105,7 +91,7 @@ TEST_F(RenderCli, RefusesWhatIsNotAMetafileAndWritesNothing)
     text.close();
     for (const QString& input : {dir_.filePath("missing.emf"), text.fileName(), dir_.path()}) {
         SCOPED_TRACE(input.toStdString());
-        const Outcome outcome = run({"--stats", input, out()});
+        const Outcome outcome = runRenderer({"--stats", input, out()});
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.out.isEmpty());
@@ -130,7 +116,7 @@ TEST_F(RenderCli, BadUsageExitsWithTwoAndWritesNothing)
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome outcome = run(arguments);
+        const Outcome outcome = runRenderer(arguments);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_TRUE(outcome.err.contains("usage:")) << outcome.err.toStdString();
         EXPECT_FALSE(QFile::exists(out()));

@@ -3,12 +3,13 @@
 
 #include "playback/OutputGeometry.h"
 
+#include "ImageDifference.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -28,19 +29,6 @@ QImage paint(const std::function<void(QPainter&)>& draw)
 }
 
 // Far enough out to be cut, near enough for Qt to draw the uncut figure quickly.
-// The largest difference of any channel between two images of one size, 0 when identical.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 QPainterPath farReachingFigure(Qt::FillRule rule)
 {
     QPainterPath path;
@@ -70,7 +58,7 @@ TEST(OutputGeometry, CutFillsLeaveTheSurfaceAsItWas)
         const auto fill = [](const QPainterPath& path) {
             return paint([&](QPainter& p) { p.fillPath(path, Qt::black); });
         };
-        EXPECT_LE(largestDifference(fill(cut), fill(figure)), kRounding) << "fill rule " << rule;
+        EXPECT_LE(testsupport::largestChannelDifference(fill(cut), fill(figure)), kRounding) << "fill rule " << rule;
     }
 }
 
@@ -92,7 +80,7 @@ TEST(OutputGeometry, CutStrokesLeaveTheSurfaceAsItWas)
             p.strokePath(path, pen);
         });
     };
-    EXPECT_LE(largestDifference(stroke(cut), stroke(line)), kRounding);
+    EXPECT_LE(testsupport::largestChannelDifference(stroke(cut), stroke(line)), kRounding);
     EXPECT_TRUE(emf::withinRasterLimits(cut.controlPointRect(), kSurface));
 }
 
@@ -112,14 +100,14 @@ TEST(OutputGeometry, CurvesInsideTheBoxAreNotFlattened)
 
     const QPainterPath filled = emf::cutForFill(path, emf::cuttingBox(kSurface, 0));
     const auto fill = [](const QPainterPath& p) { return paint([&](QPainter& q) { q.fillPath(p, Qt::black); }); };
-    EXPECT_LE(largestDifference(fill(filled), fill(path)), kRounding);
+    EXPECT_LE(testsupport::largestChannelDifference(fill(filled), fill(path)), kRounding);
 
     const double width = 3;
     const QPainterPath stroked = emf::cutForStroke(path, emf::cuttingBox(kSurface, width));
     const auto stroke = [&](const QPainterPath& p) {
         return paint([&](QPainter& q) { q.strokePath(p, QPen(Qt::black, width)); });
     };
-    EXPECT_LE(largestDifference(stroke(stroked), stroke(path)), kRounding);
+    EXPECT_LE(testsupport::largestChannelDifference(stroke(stroked), stroke(path)), kRounding);
 }
 
 TEST(OutputGeometry, FiguresNearTheSurfaceAreLeftAlone)

@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs build/quorvel-render as a process, the way a batch user runs it.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace rendertest {
+
+struct Outcome {
+    int exitCode = -1; // -1 when the process crashed or did not finish
+    QString out;
+    QString err;
+};
+
+inline Outcome runRenderer(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUORVEL_RENDER), arguments);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace rendertest
