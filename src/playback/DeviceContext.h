@@ -32,6 +32,9 @@ struct PathState {
     bool closed = false;     // EndPath seen: ready to fill, stroke or clip
     bool figureOpen = false; // the last figure ends at the current position and goes on from it
     bool full = false;       // the size cap was reached: later figures are left out
+    // WidenPath made the figures a pen's outline: their area is what the winding rule fills
+    // (the pen's whole stroke), whatever the fill mode.
+    bool widened = false;
     QPainterPath output;
 };
 

@@ -207,6 +207,19 @@ PixelRun pixelLine(std::vector<QPointF>& centred, bool squareCap)
     return onePixel ? PixelRun::OnePixel : PixelRun::Line;
 }
 
+// Fills the shape as it is and strokes the outline through one ROP2 layer, so that under a
+// ROP2 mode every pixel changes once.
+void fillAndStroke(RecordPlayer& player, const QPainterPath& shape, const QPainterPath& outline, LineKind line)
+{
+    const StrokeStyle stroke = currentStroke(player);
+    const QPainterPath centred = centreline(stroke, outline, line);
+    const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
+    std::optional<Rop2Painter> rop;
+    ropFor(player, rop, nullptr, bounds);
+    fillShape(player, shape, &*rop);
+    strokeShape(player, stroke, centred, &*rop);
+}
+
 bool pathHasRoom(PathState& path, const QPainterPath& more)
 {
     if (!path.full && path.output.elementCount() + more.elementCount() > kMaxPathElements)
@@ -275,17 +288,12 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const 
         fillShape(player, shape);
         return;
     }
-    const StrokeStyle stroke = currentStroke(player);
-    const QPainterPath centred = centreline(stroke, outline, line);
     if (paint == Paint::Stroke) {
-        strokeShape(player, stroke, centred);
+        const StrokeStyle stroke = currentStroke(player);
+        strokeShape(player, stroke, centreline(stroke, outline, line));
         return;
     }
-    const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
-    std::optional<Rop2Painter> rop;
-    ropFor(player, rop, nullptr, bounds);
-    fillShape(player, shape, &*rop);
-    strokeShape(player, stroke, centred, &*rop);
+    fillAndStroke(player, shape, outline, line);
 }
 
 void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -388,6 +396,11 @@ void strokeOutputPath(RecordPlayer& player, const QPainterPath& output)
 {
     const StrokeStyle stroke = currentStroke(player);
     strokeShape(player, stroke, centreline(stroke, output));
+}
+
+void fillAndStrokeOutputPath(RecordPlayer& player, const QPainterPath& shape, const QPainterPath& outline)
+{
+    fillAndStroke(player, shape, outline, LineKind::Polygon);
 }
 
 } // namespace emf

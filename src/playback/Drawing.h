@@ -61,5 +61,8 @@ bool addToPath(RecordPlayer& player, const QPainterPath& logical);
 void fillOutputPath(RecordPlayer& player, const QPainterPath& output);
 // Strokes a figure in output vertices with the selected pen.
 void strokeOutputPath(RecordPlayer& player, const QPainterPath& output);
+// Both as one figure (a finished path's StrokeAndFillPath): the shape filled as it is, then
+// the outline stroked.
+void fillAndStrokeOutputPath(RecordPlayer& player, const QPainterPath& shape, const QPainterPath& outline);
 
 } // namespace emf

@@ -16,20 +16,22 @@ namespace emf::paths {
 
 namespace {
 
-// The finished path, taken out of the context; nothing while one is still being recorded.
+Qt::FillRule fillRule(const RecordPlayer& p)
+{
+    return p.dc().polyFillMode == mode::kWinding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+// The finished path, taken out of the context with the fill rule its area takes; nothing
+// while one is still being recorded.
 std::optional<QPainterPath> takeClosedPath(RecordPlayer& p)
 {
     PathState& path = p.dc().path;
     if (path.recording || !path.closed)
         return std::nullopt;
     QPainterPath output = std::move(path.output);
+    output.setFillRule(path.widened ? Qt::WindingFill : fillRule(p));
     path = PathState{};
     return output;
-}
-
-Qt::FillRule fillRule(const RecordPlayer& p)
-{
-    return p.dc().polyFillMode == mode::kWinding ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
 // The finished path, when there is one and no record has used it yet.
@@ -78,10 +80,8 @@ bool abortPath(RecordPlayer& p, const Record&)
 bool fillPath(RecordPlayer& p, const Record&)
 {
     // Open figures are closed by the fill.
-    if (auto output = takeClosedPath(p)) {
-        output->setFillRule(fillRule(p));
+    if (auto output = takeClosedPath(p))
         fillOutputPath(p, placedForFill(*output));
-    }
     return true;
 }
 
@@ -96,7 +96,7 @@ bool strokeAndFillPath(RecordPlayer& p, const Record&)
 {
     // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
     if (auto output = takeClosedPath(p))
-        drawOutputFigure(p, placedForFill(*output), *output, Paint::FillAndStroke);
+        fillAndStrokeOutputPath(p, placedForFill(*output), *output);
     return true;
 }
 
@@ -116,16 +116,18 @@ bool widenPath(RecordPlayer& p, const Record&)
     QPainterPath* path = closedPath(p);
     if (!path)
         return true;
-    // The area the current pen would paint, as a path of its own: outlines that a fill covers
-    // the way the stroke would, whatever the fill mode, half the pen's width either side of the
-    // figure's vertices (the fill then lights the pixels GDI's would, see placedForFill). Only a
-    // pen wider than a pixel widens.
+    // The area the current pen would paint, as a path of its own: the stroker's outline, half
+    // the pen's width either side of the figure's vertices, whose winding-rule fill covers the
+    // stroke (the fill then lights the pixels GDI's would, see placedForFill). Simplifying it
+    // into outlines that any fill mode fills alike would cost time quadratic in its crossings.
+    // Only a pen wider than a pixel widens.
     const StrokeStyle stroke = currentStroke(p);
     if (!stroke.draws() || stroke.pen.isCosmetic())
         return true;
     QPainterPathStroker stroker(stroke.pen);
     stroker.setWidth(stroke.width);
-    *path = stroker.createStroke(*path).simplified();
+    *path = stroker.createStroke(*path);
+    p.dc().path.widened = true;
     return true;
 }
 
@@ -136,10 +138,9 @@ bool selectClipPath(RecordPlayer& p, const Record& r)
         return false;
     if (*mode < 1 || *mode > 5)
         return false;
-    auto output = takeClosedPath(p);
+    const auto output = takeClosedPath(p);
     if (!output)
         return true;
-    output->setFillRule(fillRule(p));
     p.dc().clip.combine(regionFromPath(*output, p.surface()), static_cast<RegionMode>(*mode), p.surfacePixels());
     p.clipChanged();
     return true;
