@@ -10,8 +10,11 @@
 
 namespace emf {
 
-// The graphics objects a metafile creates, as the device context holds them. They are shared
-// and immutable once created, so selecting one or saving the context copies a pointer.
+// The graphics objects a metafile creates, as the device context holds them. They are shared,
+// so selecting one or saving the context copies a pointer, and immutable once created, except
+// palettes: SetPaletteEntries and ResizePalette change a palette in place, as GDI does, for
+// every context that holds it (a copy per change would make a file of many small changes to
+// a large palette cost its size times their number).
 
 struct BrushObject {
     LogBrush log;
@@ -30,7 +33,7 @@ struct PaletteObject {
 using PenRef = std::shared_ptr<const LogPen>;
 using BrushRef = std::shared_ptr<const BrushObject>;
 using FontRef = std::shared_ptr<const FontObject>;
-using PaletteRef = std::shared_ptr<const PaletteObject>;
+using PaletteRef = std::shared_ptr<PaletteObject>;
 
 using GdiObject = std::variant<std::monostate, PenRef, BrushRef, FontRef, PaletteRef>;
 

@@ -6,6 +6,8 @@
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
 
+#include <algorithm>
+
 namespace emf::objects {
 
 namespace {
@@ -30,6 +32,14 @@ bool selectAny(RecordPlayer& p, const GdiObject& object)
 {
     return select<PenRef>(p, object) || select<BrushRef>(p, object) || select<FontRef>(p, object)
         || select<PaletteRef>(p, object);
+}
+
+// The palette a metafile created at index, or nullptr when the slot holds none.
+PaletteObject* paletteAt(RecordPlayer& p, std::uint32_t index)
+{
+    const GdiObject* object = p.objects().get(index);
+    const auto* palette = object ? std::get_if<PaletteRef>(object) : nullptr;
+    return palette ? palette->get() : nullptr;
 }
 
 bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
@@ -108,19 +118,12 @@ bool setPaletteEntries(RecordPlayer& p, const Record& record)
     const auto r = readSetPaletteEntriesRecord(record);
     if (!r)
         return false;
-    const GdiObject* object = p.objects().get(r->index);
-    const auto* palette = object ? std::get_if<PaletteRef>(object) : nullptr;
-    if (!palette)
-        return true;
-    // Objects are immutable once shared: the changed palette is a new one in the same slot.
-    auto changed = std::make_shared<PaletteObject>(**palette);
-    for (std::size_t i = 0; i < r->entries.size() && r->start + i < changed->entries.size(); ++i)
-        changed->entries[r->start + i] = r->entries[i];
-    const bool selected = p.dc().palette == *palette;
-    PaletteRef ref = std::move(changed);
-    if (selected)
-        p.dc().palette = ref;
-    p.objects().set(r->index, std::move(ref));
+    if (PaletteObject* palette = paletteAt(p, r->index)) {
+        auto& entries = palette->entries;
+        const std::size_t start = std::min<std::size_t>(r->start, entries.size());
+        const std::size_t count = std::min(r->entries.size(), entries.size() - start);
+        std::copy_n(r->entries.begin(), count, entries.begin() + std::ptrdiff_t(start));
+    }
     return true;
 }
 
@@ -129,17 +132,9 @@ bool resizePalette(RecordPlayer& p, const Record& record)
     const auto r = readResizePaletteRecord(record);
     if (!r)
         return false;
-    const GdiObject* object = p.objects().get(r->index);
-    const auto* palette = object ? std::get_if<PaletteRef>(object) : nullptr;
-    if (!palette)
-        return true;
-    auto changed = std::make_shared<PaletteObject>(**palette);
-    changed->entries.resize(r->entries);
-    const bool selected = p.dc().palette == *palette;
-    PaletteRef ref = std::move(changed);
-    if (selected)
-        p.dc().palette = ref;
-    p.objects().set(r->index, std::move(ref));
+    // New entries are black.
+    if (PaletteObject* palette = paletteAt(p, r->index))
+        palette->entries.resize(r->entries);
     return true;
 }
 
