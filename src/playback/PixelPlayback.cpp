@@ -4,6 +4,7 @@
 #include "metafile/StateRecords.h"
 #include "playback/Blit.h"
 #include "playback/BrushStyle.h"
+#include "playback/FloodFill.h"
 #include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
@@ -20,71 +21,25 @@ namespace emf::pixels {
 namespace {
 
 constexpr std::uint32_t kFloodFillBorder = 0;
-// How far (largest channel difference) a pixel may be from the surface colour and still be
-// filled, and how close to the border colour it must be to stop the fill: the page is drawn
-// antialiased, so edges are blends.
-constexpr int kSurfaceTolerance = 48;
-constexpr int kBorderTolerance = 96;
+// Seeds beyond this many pixels lie off any page (and off int's range).
+constexpr double kMaxSeedCoordinate = 1 << 30;
 
-// Asked for every pixel a fill reaches: kept simple enough to be inlined.
-int distance(QRgb a, QRgb b)
+// The selected brush as a fill paints it, and the colours it leaves: its own for a solid or
+// hatched brush (and the background in an opaque hatch's gaps); a pattern's are not listed.
+FloodPaint floodPaint(const RecordPlayer& p, const QBrush& brush, bool background)
 {
-    const int red = std::abs(qRed(a) - qRed(b));
-    const int green = std::abs(qGreen(a) - qGreen(b));
-    const int blue = std::abs(qBlue(a) - qBlue(b));
-    return std::max(red, std::max(green, blue));
-}
-
-// What floodMask knows of a pixel. Each pixel is tested once: a fill reaches most pixels of
-// its area from three sides (its run and the runs above and below).
-enum FloodState : std::uint8_t { kUntested = 0, kFilled = 1, kRefused = 2, kAccepted = 3 };
-
-// The pixels connected to start (4-neighbourhood) that the test accepts, as a mask of the
-// image's size (kFilled where filled); the bounding box of the filled pixels in box.
-std::vector<std::uint8_t> floodMask(const QImage& image, QPoint start, auto accepts, QRect& box)
-{
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<std::uint8_t> mask(std::size_t(w) * h, kUntested);
-    // The pixels read straight from the image's memory: QImage::constScanLine is not inlined.
-    const uchar* bits = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
-    auto fillable = [&](int x, int y) {
-        std::uint8_t& state = mask[std::size_t(y) * w + x];
-        if (state == kUntested)
-            state = accepts(reinterpret_cast<const QRgb*>(bits + y * stride)[x]) ? kAccepted : kRefused;
-        return state == kAccepted;
-    };
-    std::vector<QPoint> pending{start};
-    box = QRect();
-    while (!pending.empty()) {
-        const QPoint seed = pending.back();
-        pending.pop_back();
-        if (!fillable(seed.x(), seed.y()))
-            continue;
-        // The run of fillable pixels through the seed, then seeds above and below it.
-        int left = seed.x();
-        int right = seed.x();
-        while (left > 0 && fillable(left - 1, seed.y()))
-            --left;
-        while (right + 1 < w && fillable(right + 1, seed.y()))
-            ++right;
-        std::fill(mask.begin() + std::ptrdiff_t(seed.y()) * w + left, mask.begin() + std::ptrdiff_t(seed.y()) * w + right + 1,
-                  std::uint8_t(kFilled));
-        box |= QRect(left, seed.y(), right - left + 1, 1);
-        for (int y : {seed.y() - 1, seed.y() + 1}) {
-            if (y < 0 || y >= h)
-                continue;
-            bool inRun = false;
-            for (int x = left; x <= right; ++x) {
-                const bool ok = fillable(x, y);
-                if (ok && !inRun)
-                    pending.emplace_back(x, y);
-                inRun = ok;
-            }
-        }
+    FloodPaint paint;
+    paint.brush = brush;
+    if (background)
+        paint.background = p.color(p.dc().backgroundColor).rgb();
+    paint.origin = p.deviceToOutput().map(QPointF(p.dc().brushOrigin.x, p.dc().brushOrigin.y));
+    const bool plain = brush.style() == Qt::SolidPattern || (brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern);
+    if (plain && brush.color().alpha() == 255) {
+        paint.colors.push_back(brush.color().rgb());
+        if (paint.background)
+            paint.colors.push_back(*paint.background);
     }
-    return mask;
+    return paint;
 }
 
 } // namespace
@@ -113,46 +68,53 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
     const auto record = readExtFloodFillRecord(r);
     if (!record)
         return false;
-    p.beginDrawing(QTransform());
+    const BrushObject& brushObject = *p.dc().brush;
+    const QBrush brush = toQBrush(p, brushObject);
+    const bool background = hatchNeedsBackground(p, brushObject);
+    if (brush.style() == Qt::NoBrush && !background)
+        return true; // paints nothing
+    p.beginFloodFill();
     QPainter& painter = p.painter();
     QImage* target = rasterTarget(painter);
     if (!target)
         return true; // filling needs the pixels
     const QPointF point = p.logicalToOutput().map(QPointF(record->start.x, record->start.y));
+    if (!(std::abs(point.x()) < kMaxSeedCoordinate && std::abs(point.y()) < kMaxSeedCoordinate))
+        return true;
     const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
-    if (!target->rect().contains(start) || (painter.hasClipping() && !painter.clipPath().contains(point)))
+    if (!target->rect().contains(start) || !p.clipContains(start))
         return true;
-    const QRgb color = p.color(record->color).rgb();
-    QRect box;
-    std::vector<std::uint8_t> mask;
-    if (record->mode == kFloodFillBorder)
-        mask = floodMask(*target, start, [&](QRgb px) { return distance(px, color) > kBorderTolerance; }, box);
-    else
-        mask = floodMask(*target, start, [&](QRgb px) { return distance(px, color) <= kSurfaceTolerance; }, box);
-    if (box.isEmpty())
+    const FloodTest test{p.color(record->color).rgb(), record->mode == kFloodFillBorder};
+    FloodFill& fills = p.floodFill();
+    const FloodFill::Area area = fills.find(*target, start, test, p.deadline());
+    if (area.box.isEmpty())
         return true;
-    // The brush over the filled pixels' box, cut to them, then drawn inside the clip.
+    const FloodPaint paint = floodPaint(p, brush, background);
+    const bool whole = p.clipContains(area.box);
+    if (fills.paintLater(area, paint, whole))
+        return true;
+    // The brush over the area's box, cut to the area, then drawn inside the clip.
+    fills.beforePainting();
+    const QRect box = area.box;
     QImage fill(box.size(), QImage::Format_ARGB32_Premultiplied);
     fill.fill(Qt::transparent);
     {
         QPainter fp(&fill);
-        const BrushObject& brushObject = *p.dc().brush;
-        const QBrush brush = toQBrush(p, brushObject);
-        if (hatchNeedsBackground(p, brushObject))
-            fp.fillRect(fill.rect(), p.color(p.dc().backgroundColor));
-        fp.setBrushOrigin(p.deviceToOutput().map(QPointF(p.dc().brushOrigin.x, p.dc().brushOrigin.y)) - box.topLeft());
+        if (paint.background)
+            fp.fillRect(fill.rect(), QColor(*paint.background));
+        fp.setBrushOrigin(paint.origin - box.topLeft());
         fp.fillRect(fill.rect(), brush);
     }
     for (int y = 0; y < box.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(fill.scanLine(y));
-        const std::uint8_t* m = mask.data() + std::size_t(box.top() + y) * target->width() + box.left();
         for (int x = 0; x < box.width(); ++x) {
-            if (m[x] != kFilled)
+            if (!fills.takes(area, box.left() + x, box.top() + y))
                 line[x] = 0;
         }
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(box.topLeft(), fill);
+    fills.painted(area, paint, whole);
     return true;
 }
 

@@ -5,11 +5,12 @@
 
 namespace emf {
 
-PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination)
+PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination,
+                   std::chrono::milliseconds timeLimit)
 {
     if (!painter.isActive())
         return {};
-    RecordPlayer player(metafile, painter, destination);
+    RecordPlayer player(metafile, painter, destination, timeLimit);
     return player.play();
 }
 

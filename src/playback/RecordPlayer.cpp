@@ -33,11 +33,12 @@ template <typename Ref> Ref stockAs(std::uint32_t index)
 
 } // namespace
 
-RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination)
+RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination,
+                           std::chrono::milliseconds timeLimit)
     : metafile_(metafile), painter_(painter), destination_(destination),
       device_(ReferenceDevice::fromHeader(metafile.header())),
       deviceToOutput_(frameTransform(metafile.header(), device_, destination)),
-      objects_(metafile.header().handles)
+      objects_(metafile.header().handles), deadline_(timeLimit)
 {
     painter_.save();
     if (painter_.hasClipping())
@@ -73,6 +74,11 @@ PlaybackStats RecordPlayer::play()
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Record& record : metafile_.records()) {
+        if (deadline_.passed()) {
+            stats_.timedOut = true;
+            qCDebug(lcEmfTrace, "%6zu time limit passed, playback ends", record.offset);
+            break;
+        }
         ++stats_.records;
         const RecordHandler handler = handlerFor(record.type);
         if (!handler) {
@@ -86,6 +92,7 @@ PlaybackStats RecordPlayer::play()
             qCDebug(lcEmfTrace, "       malformed, skipped");
         }
     }
+    floodFill_.settle();
     return stats_;
 }
 
@@ -166,10 +173,31 @@ void RecordPlayer::applyClip()
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
 {
+    floodFill_.pageChanging();
+    prepareDrawing(transform);
+}
+
+void RecordPlayer::beginFloodFill()
+{
+    prepareDrawing(QTransform());
+}
+
+void RecordPlayer::prepareDrawing(const QTransform& transform)
+{
     if (!clipValid_)
         applyClip();
     if (painter_.transform() != transform)
         painter_.setTransform(transform);
+}
+
+bool RecordPlayer::clipContains(const QPoint& pixel) const
+{
+    return appliedClip_.isEverything() || appliedClip_.region().contains(pixel);
+}
+
+bool RecordPlayer::clipContains(const QRect& pixels) const
+{
+    return appliedClip_.isEverything() || appliedClip_.region().intersected(pixels) == QRegion(pixels);
 }
 
 QColor RecordPlayer::color(ColorRef ref) const

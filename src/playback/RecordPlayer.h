@@ -1,7 +1,9 @@
 #pragma once
 
 #include "metafile/Metafile.h"
+#include "playback/Deadline.h"
 #include "playback/DeviceContext.h"
+#include "playback/FloodFill.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
 #include "playback/Player.h"
@@ -19,7 +21,8 @@ namespace emf {
 // handlers, one file per family of records, read and change it through this class.
 class RecordPlayer {
 public:
-    RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination);
+    RecordPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination,
+                 std::chrono::milliseconds timeLimit = kPlaybackTimeLimit);
     ~RecordPlayer();
     RecordPlayer(const RecordPlayer&) = delete;
     RecordPlayer& operator=(const RecordPlayer&) = delete;
@@ -63,8 +66,19 @@ public:
         clipValid_ = false;
     }
     // Prepares the painter for drawing: clip from the state, the given transform (set only
-    // when it differs from the painter's).
+    // when it differs from the painter's). What flood fills left is put onto the page first.
     void beginDrawing(const QTransform& transform);
+    // The same in output pixels for a flood fill, which keeps the areas the fills before it
+    // found (see FloodFill).
+    void beginFloodFill();
+    // Whether the clip the painter draws through (set by beginDrawing) takes a pixel, or all
+    // of a rectangle.
+    bool clipContains(const QPoint& pixel) const;
+    bool clipContains(const QRect& pixels) const;
+
+    // The time limit: handlers that loop over what a record claims ask it as they go and stop
+    // early once it has passed; the player then plays no further record.
+    Deadline& deadline() { return deadline_; }
 
     // The colour for a COLORREF, with palette-relative and palette-index forms resolved.
     QColor color(ColorRef ref) const;
@@ -75,10 +89,13 @@ public:
     // one for the handlers' vertices, one for the drawing code's.
     std::vector<QPointF>& vertexScratch() { return vertexScratch_; }
     std::vector<QPointF>& strokeScratch() { return strokeScratch_; }
+    // The areas flood fills found on the page, kept from record to record.
+    FloodFill& floodFill() { return floodFill_; }
 
 private:
     void selectDefaults();
     void applyClip();
+    void prepareDrawing(const QTransform& transform);
 
     const Metafile& metafile_;
     QPainter& painter_;
@@ -92,6 +109,8 @@ private:
     PlaybackStats stats_;
     std::vector<QPointF> vertexScratch_;
     std::vector<QPointF> strokeScratch_;
+    FloodFill floodFill_;
+    Deadline deadline_;
 
     // Derived from the state, rebuilt on demand.
     mutable bool transformsValid_ = false;
