@@ -1,5 +1,6 @@
 #include "playback/RasterizerFeed.h"
 
+#include "playback/CoverageFill.h"
 #include "playback/RowSlabs.h"
 #include "playback/ShortEdges.h"
 
@@ -25,14 +26,19 @@ void fillPiece(QPainter& painter, const QPainterPath& piece)
 }
 
 // Pens Qt strokes by filling their outline with the antialiasing rasterizer: wider than a
-// pixel (thinner ones take its cosmetic line drawer), in output pixels. Solid lines in one
-// colour only, whose outline fills exactly as Qt's own.
-bool strokesAsOutline(const QPainter& painter)
+// pixel (thinner ones take its cosmetic line drawer), in output pixels.
+bool strokesWithOutline(const QPainter& painter)
 {
     const QPen& pen = painter.pen();
     return painter.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() && pen.widthF() > 1.0
-        && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
         && painter.transform().isIdentity();
+}
+
+// Those whose outline fills exactly as Qt's own: solid lines in one colour.
+bool strokesAsOutline(const QPainter& painter)
+{
+    const QPen& pen = painter.pen();
+    return strokesWithOutline(painter) && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
 }
 
 bool severalFigures(const QPainterPath& path)
@@ -61,6 +67,8 @@ void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
 {
+    if (fillWithCoverage(painter, figure, painter.brush()))
+        return;
     const std::vector<QPainterPath> slabs = rowSlabs(figure);
     if (slabs.empty()) {
         fillPiece(painter, figure);
@@ -73,17 +81,28 @@ void fillFigure(QPainter& painter, const QPainterPath& figure)
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch)
 {
+    if (fillWithCoverage(painter, vertices, rule, painter.brush()))
+        return;
     const std::span<const QPointF> drawn = cutsEdges(painter) ? withShortEdges(vertices, scratch) : vertices;
     painter.drawPolygon(drawn.data(), int(drawn.size()), rule);
 }
 
 void strokeFigure(QPainter& painter, const QPainterPath& figure)
 {
-    if (strokesAsOutline(painter) && severalFigures(figure)) {
-        const std::vector<QPainterPath> slabs = rowSlabs(QPainterPathStroker(painter.pen()).createStroke(figure));
-        if (!slabs.empty()) {
-            fillOutlineSlabs(painter, slabs);
+    // Dashes, many figures or a long one make an outline of many edges: one heavy enough is
+    // filled through a coverage mask, a solid one in row slabs.
+    const bool asOutline = strokesAsOutline(painter);
+    if (strokesWithOutline(painter)
+        && (!asOutline || severalFigures(figure) || heavyFigure(figure.elementCount(), figure.controlPointRect()))) {
+        const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+        if (fillWithCoverage(painter, outline, painter.pen().brush()))
             return;
+        if (asOutline) {
+            const std::vector<QPainterPath> slabs = rowSlabs(outline);
+            if (!slabs.empty()) {
+                fillOutlineSlabs(painter, slabs);
+                return;
+            }
         }
     }
     painter.drawPath(figure);
