@@ -24,13 +24,13 @@ constexpr int kMaxCurveLines = 1024;
 
 } // namespace
 
-bool heavyFigure(int edges, const QRectF& bounds)
+bool heavyFigure(double edges, const QRectF& bounds)
 {
     if (!(std::abs(bounds.top()) < kLimit && std::abs(bounds.bottom()) < kLimit && std::abs(bounds.left()) < kLimit
           && std::abs(bounds.right()) < kLimit))
         return false;
     const double bands = bounds.height() / kBandRows + 1;
-    return bands >= kMinBands && double(edges) * bands >= kMinCost;
+    return bands >= kMinBands && edges * bands >= kMinCost;
 }
 
 namespace {

@@ -24,7 +24,7 @@ namespace emf {
 // through the painter's clip and composition mode.
 bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
 // Whether a figure of this many elements within these bounds is heavy enough.
-bool heavyFigure(int elements, const QRectF& bounds);
+bool heavyFigure(double elements, const QRectF& bounds);
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 
 } // namespace emf

@@ -123,17 +123,18 @@ void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* sh
 }
 
 // Strokes a figure whose outline is already where the line's centre runs.
-void strokeShape(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred,
-                 Rop2Painter* shared = nullptr)
+void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& centred, Rop2Painter* shared = nullptr)
 {
     if (!stroke.draws())
         return;
     const QRectF bounds = centred.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
+        limitDashes(stroke, centred);
         withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeFigure(painter, centred); });
         return;
     }
     const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
+    limitDashes(stroke, cut);
     withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeFigure(painter, cut); });
 }
 

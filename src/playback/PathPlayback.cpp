@@ -121,9 +121,10 @@ bool widenPath(RecordPlayer& p, const Record&)
     // stroke (the fill then lights the pixels GDI's would, see placedForFill). Simplifying it
     // into outlines that any fill mode fills alike would cost time quadratic in its crossings.
     // Only a pen wider than a pixel widens.
-    const StrokeStyle stroke = currentStroke(p);
+    StrokeStyle stroke = currentStroke(p);
     if (!stroke.draws() || stroke.pen.isCosmetic())
         return true;
+    limitDashes(stroke, *path);
     QPainterPathStroker stroker(stroke.pen);
     stroker.setWidth(stroke.width);
     *path = stroker.createStroke(*path);

@@ -14,6 +14,8 @@ namespace {
 
 // Wider than any surface: a pen this wide covers everything it touches anyway.
 constexpr double kMaxPenWidth = 1 << 16;
+// More dashes than any page shows apart: a few tens of megabytes of outlines.
+constexpr double kMaxDashes = 1 << 17;
 
 Qt::PenCapStyle capStyle(std::uint32_t style)
 {
@@ -145,6 +147,28 @@ StrokeStyle currentStroke(const RecordPlayer& player)
 bool penIsNull(const RecordPlayer& player)
 {
     return (player.dc().pen->style & pen::kStyleMask) == pen::kNull;
+}
+
+double dashesAlong(const QPen& pen, const QPainterPath& figure)
+{
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
+        return 0;
+    const QList<qreal> pattern = pen.dashPattern();
+    double period = 0;
+    for (qreal length : pattern)
+        period += length;
+    period *= pen.isCosmetic() ? 1.0 : pen.widthF();
+    if (!(period > 0))
+        return 0;
+    return figure.length() / period * double(pattern.size() / 2);
+}
+
+void limitDashes(StrokeStyle& stroke, const QPainterPath& figure)
+{
+    if (!stroke.styled || stroke.pen.isCosmetic() || !(dashesAlong(stroke.pen, figure) > kMaxDashes))
+        return;
+    stroke.pen.setStyle(Qt::SolidLine);
+    stroke.styled = false;
 }
 
 } // namespace emf

@@ -1,6 +1,7 @@
 #include "playback/RasterizerFeed.h"
 
 #include "playback/CoverageFill.h"
+#include "playback/PenStyle.h"
 #include "playback/RowSlabs.h"
 #include "playback/ShortEdges.h"
 
@@ -90,10 +91,13 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
 void strokeFigure(QPainter& painter, const QPainterPath& figure)
 {
     // Dashes, many figures or a long one make an outline of many edges: one heavy enough is
-    // filled through a coverage mask, a solid one in row slabs.
+    // filled through a coverage mask, a solid one in row slabs. (A dash's outline takes a
+    // couple of dozen elements.)
     const bool asOutline = strokesAsOutline(painter);
+    const double dashes = dashesAlong(painter.pen(), figure);
+    const double outlineElements = dashes > 0 ? 24 * dashes : 2.0 * figure.elementCount();
     if (strokesWithOutline(painter)
-        && (!asOutline || severalFigures(figure) || heavyFigure(figure.elementCount(), figure.controlPointRect()))) {
+        && ((asOutline && severalFigures(figure)) || heavyFigure(outlineElements, figure.controlPointRect()))) {
         const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
         if (fillWithCoverage(painter, outline, painter.pen().brush()))
             return;

@@ -181,8 +181,11 @@ bool polyTextOut(RecordPlayer& p, const Record& record)
     const auto r = readPolyTextOutRecord(record);
     if (!r)
         return false;
-    for (const TextRun& run : r->runs)
+    for (const TextRun& run : r->runs) {
+        if (p.deadline().passed())
+            break;
         playRun(p, run, r->graphicsMode);
+    }
     return true;
 }
 
