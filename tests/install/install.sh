@@ -53,7 +53,7 @@ for icon in "$prefix"/share/icons/hicolor/*x*/apps/$app.png; do
 done
 
 for program in quorvel-render quorvel; do
-  out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" --version) || fail "$program --version failed"
+  out=$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version printed '$out'"
 done
 echo "installed and checked in $prefix"

@@ -1,6 +1,7 @@
 // quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png:
 // exit 0 when drawn (with the viewer's preview rules), 1 when the input is not a metafile
-// (nothing written, one line on stderr), 2 for bad usage.
+// (nothing written, one line on stderr), 2 for bad usage, 3 when the image cannot be written;
+// --help and --version print on stdout and exit 0.
 
 #include "EmfWriter.h"
 #include "PreviewRender.h"
@@ -23,6 +24,13 @@ using rendertest::runRenderer;
 int lineCount(const QString& text)
 {
     return int(text.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// The renderer's own lines; Qt may warn about the session once the application has started
+// (no XDG_RUNTIME_DIR, for one).
+int reportCount(const QString& text)
+{
+    return int(text.split('\n').filter(QRegularExpression("^quorvel-render: ")).size());
 }
 
 class RenderCli : public testing::Test {
@@ -99,28 +107,66 @@ TEST_F(RenderCli, RefusesWhatIsNotAMetafileAndWritesNothing)
     }
 }
 
-TEST_F(RenderCli, BadUsageExitsWithTwoAndWritesNothing)
+TEST_F(RenderCli, BadUsageExitsWithTwoNamingTheArgumentAndWritesNothing)
 {
-    const std::vector<QStringList> cases = {
-        {},
-        {page()},
-        {page(), out(), out("extra.png")},
-        {"--size", page(), out()},
-        {"--size", "0x100", page(), out()},
-        {"--size", "600", page(), out()},
-        {"--size", "100000x100", page(), out()},
-        {"--repeat", "0", page(), out()},
-        {"--repeat", "many", page(), out()},
-        {"--colour", page(), out()},
-        {page(), out(), "--size"},
+    struct Case {
+        QStringList arguments;
+        QString named; // the error line names this
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome outcome = runRenderer(arguments);
+    const std::vector<Case> cases = {
+        {{}, "INPUT.emf"},
+        {{page()}, "OUTPUT.png"},
+        {{page(), out(), out("extra.png")}, "extra.png"},
+        {{"--size", page(), out()}, page()},
+        {{"--size", "0x100", page(), out()}, "0x100"},
+        {{"--size", "600", page(), out()}, "'600'"},
+        {{"--size", "100000x100", page(), out()}, "100000x100"},
+        {{"--repeat", "0", page(), out()}, "--repeat '0'"},
+        {{"--repeat", "many", page(), out()}, "many"},
+        {{"--colour", page(), out()}, "colour"},
+        {{page(), out(), "--size"}, "--size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_TRUE(outcome.err.contains("usage:")) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.section('\n', 0, 0).contains(c.named)) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
         EXPECT_FALSE(QFile::exists(out()));
     }
+}
+
+TEST_F(RenderCli, HelpAndVersionGoToStdoutAndExitWithZero)
+{
+    struct Case {
+        QStringList arguments;
+        QString expected; // what stdout holds
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "--out-dir <DIR>"},
+        {{"-h"}, "usage: quorvel-render"},
+        {{"--help", page(), out()}, "--size <WxH>"},
+        {{"--version"}, "quorvel-render " QUORVEL_VERSION "\n"},
+        {{"-v"}, "quorvel-render " QUORVEL_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.out.contains(c.expected)) << outcome.out.toStdString();
+        EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+TEST_F(RenderCli, AnImageThatCannotBeWrittenExitsWithThree)
+{
+    const QString unwritable = dir_.filePath("no such folder/out.png");
+    const Outcome outcome = runRenderer({page(), unwritable});
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(reportCount(outcome.err), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(unwritable)) << outcome.err.toStdString();
 }
 
 } // namespace
