@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include <new>
 #include <optional>
@@ -82,6 +83,8 @@ TMainForm::TMainForm(QWidget* Parent)
     Label2 = FForm->Label2;
     CloseButton = FForm->CloseButton;
     ApplyDesign();
+    BindKeys();
+    NameControls();
 
     FDeferredRedraw.setSingleShot(true);
     FDeferredRedraw.setInterval(0);
@@ -110,6 +113,26 @@ void TMainForm::ApplyDesign()
         connect(label, &TLabel::Resized, this, [this](QWidget* control) { FAnchors->ControlResized(control); });
         label->AdjustBounds();
     }
+}
+
+void TMainForm::BindKeys()
+{
+    // Ctrl+W and Ctrl+Q close the window, as in the desktop's other viewers. Esc stays unbound:
+    // the window has no Cancel button, and the Close button is no default button for Enter.
+    // Named, not taken from the platform's standard keys: a desktop without a keyboard scheme
+    // of its own binds no key to Quit.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { CloseButtonClick(this); });
+    }
+}
+
+void TMainForm::NameControls()
+{
+    // What assistive technology calls the list and the preview; the preview's description
+    // (ShowPage) says which page it shows.
+    ListBox->setAccessibleName(QStringLiteral("Print job details"));
+    PreviewImage->setAccessibleName(QStringLiteral("Page preview"));
 }
 
 void TMainForm::FitHintText()
@@ -180,10 +203,15 @@ void TMainForm::showEvent(QShowEvent* Event)
     }
 }
 
+QString TMainForm::PageName(std::int32_t PageIndex) const
+{
+    return QStringLiteral("Page %1: %2")
+        .arg(Number(PageIndex + 1), FromLocal8Bit(paths::ExtractFileName(FDocProperties->GetFile(PageIndex))));
+}
+
 QString TMainForm::PageRowText(std::int32_t PageIndex) const
 {
-    return QStringLiteral("    Page %1: %2")
-        .arg(Number(PageIndex + 1), FromLocal8Bit(paths::ExtractFileName(FDocProperties->GetFile(PageIndex))));
+    return QStringLiteral("    ") + PageName(PageIndex);
 }
 
 void TMainForm::ShowJobDetails()
@@ -253,9 +281,11 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
     if (metafile) {
         FCurrentPage = PageIndex;
         PreviewLabel->SetCaption(QStringLiteral("Page preview (page %1):").arg(Number(PageIndex + 1)));
+        PreviewImage->setAccessibleDescription(PageName(PageIndex));
     } else {
         FCurrentPage = -1;
         PreviewLabel->SetCaption(QStringLiteral("Page preview:"));
+        PreviewImage->setAccessibleDescription(QStringLiteral("No image"));
     }
     metafile.reset(); // the page file is released within the call
 
@@ -286,6 +316,19 @@ void TMainForm::ListBoxClick(QObject*)
     const std::int32_t tag = FItemTags[row];
     if (IsPageTag(tag) && PageIndexOfTag(tag) != FCurrentPage)
         ShowPage(PageIndexOfTag(tag), true);
+}
+
+void TMainForm::ListBoxActivate(QObject*)
+{
+    // Enter on the row of the page shown opens it as a double click on the preview does, so
+    // that the keyboard alone reaches everything. A row whose page shows "No image" does
+    // nothing, as the double click does then.
+    const std::int32_t row = ListBox->ItemIndex();
+    if (row < 0 || row >= FItemTags.size())
+        return;
+    const std::int32_t tag = FItemTags[row];
+    if (IsPageTag(tag) && PageIndexOfTag(tag) == FCurrentPage)
+        PreviewImageDblClick(this);
 }
 
 void TMainForm::PreviewImageDblClick(QObject*)
