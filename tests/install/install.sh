@@ -3,12 +3,16 @@
 # there: the file list, the desktop entry, the AppStream metainfo, the manual pages and the
 # icons, each with its own validator, and that the installed programs run.
 #
-#   install.sh BUILD_DIR VERSION
+#   install.sh BUILD_DIR VERSION SAMPLES_FOLDER
+#
+# Where xvfb-run, openbox, xdotool and xprop are there, the installed viewer is also started
+# on the sample job under a window manager (installed-viewer.sh).
 #
 # Exit 77: a validator is missing, the test is skipped.
 set -euo pipefail
 build=$1
 version=$2
+samples=$3
 here=$(dirname "$0")
 for tool in desktop-file-validate appstreamcli man file; do
   command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -56,4 +60,9 @@ for program in quorvel-render quorvel; do
   out=$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version printed '$out'"
 done
+if command -v xvfb-run openbox xdotool xprop > /dev/null; then
+  xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash "$here/installed-viewer.sh" "$prefix" "$samples"
+else
+  echo "installed viewer not started: xvfb-run, openbox, xdotool or xprop is missing"
+fi
 echo "installed and checked in $prefix"
