@@ -6,6 +6,7 @@
 #ifdef QUORVEL_RENDER_JOBS
 #include "JobRender.h"
 #endif
+#include "PlusListing.h"
 #include "playback/Player.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,8 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
-    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n";
+    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n"
+    "       quorvel-render --list-plus INPUT.emf\n";
 
 struct Options {
     int width = 600;
@@ -40,6 +42,7 @@ struct Options {
     std::string input;
     QString output;
     std::string job; // --job: every page of a job into outDir
+    std::string listPlus; // --list-plus: the EMF+ records of a page, as text
     QString outDir;
 };
 
@@ -70,6 +73,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
             options.repeat = std::atoi(args[++i].c_str());
             if (options.repeat < 1)
                 return std::nullopt;
+        } else if (arg == "--list-plus" && hasValue) {
+            options.listPlus = args[++i];
         } else if (arg == "--job" && hasValue) {
             options.job = args[++i];
         } else if (arg == "--out-dir" && hasValue) {
@@ -84,6 +89,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
             positional.push_back(arg);
         }
     }
+    if (!options.listPlus.empty())
+        return args.size() == 2 ? std::optional<Options>(options) : std::nullopt;
     if (!options.job.empty() || !options.outDir.isEmpty()) {
         // A job brings its own pages and orientation.
         if (options.job.empty() || options.outDir.isEmpty() || !positional.empty() || options.landscape
@@ -142,6 +149,8 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
+    if (!options->listPlus.empty())
+        return listPlusRecords(options->listPlus, stdout);
     if (!options->job.empty()) {
 #ifdef QUORVEL_RENDER_JOBS
         return renderJob(options->job, options->outDir, QSize(options->width, options->height), argc, argv);
