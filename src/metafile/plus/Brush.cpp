@@ -39,11 +39,10 @@ std::optional<Brush> readTexture(ByteCursor& c)
     b.transform = readOptionalMatrix(c, b.flags);
     if (!c.ok())
         return std::nullopt;
-    if (c.remaining() > 0) {
-        b.image = readImage(c);
-        if (!b.image)
-            return std::nullopt;
-    }
+    auto image = readImage(c);
+    if (!image)
+        return std::nullopt;
+    b.image = std::move(*image);
     return Brush(std::move(b));
 }
 

@@ -49,7 +49,7 @@ struct TextureBrush {
     std::uint32_t flags = 0;
     std::int32_t wrapMode = 0;
     std::optional<Matrix> transform;
-    std::optional<Image> image;
+    Image image; // a brush without one paints nothing, so it is refused
 };
 
 struct PathGradientBrush {
