@@ -13,13 +13,6 @@ constexpr std::uint16_t kFlagEffect = 0x2000;          // E of DrawImagePoints
 bool compressed(const PlusRecord& r) { return r.hasFlag(kFlagCompressed); }
 BrushRef brushOf(const PlusRecord& r, ByteCursor& c) { return readBrushRef(c, r.hasFlag(kFlagSolidColor)); }
 
-template <typename T> std::optional<T> okOrNothing(const ByteCursor& c, T&& value)
-{
-    if (!c.ok())
-        return std::nullopt;
-    return std::optional<T>(std::forward<T>(value));
-}
-
 // A count followed by that many points in the record's form.
 bool readCountedPoints(const PlusRecord& r, ByteCursor& c, std::vector<PointF>& points)
 {
@@ -38,7 +31,7 @@ bool readCountedRects(const PlusRecord& r, ByteCursor& c, std::vector<RectF>& re
 std::optional<ClearRecord> readClear(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, ClearRecord{readArgb(c)});
+    return ifRead(c, ClearRecord{readArgb(c)});
 }
 
 std::optional<FillRectsRecord> readFillRects(const PlusRecord& record)
@@ -98,7 +91,7 @@ std::optional<FillEllipseRecord> readFillEllipse(const PlusRecord& record)
     FillEllipseRecord r;
     r.brush = brushOf(record, c);
     r.rect = readRect(c, compressed(record));
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<DrawEllipseRecord> readDrawEllipse(const PlusRecord& record)
@@ -107,7 +100,7 @@ std::optional<DrawEllipseRecord> readDrawEllipse(const PlusRecord& record)
     DrawEllipseRecord r;
     r.penId = record.lowByte();
     r.rect = readRect(c, compressed(record));
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<FillPieRecord> readFillPie(const PlusRecord& record)
@@ -118,7 +111,7 @@ std::optional<FillPieRecord> readFillPie(const PlusRecord& record)
     r.startAngle = c.f32();
     r.sweepAngle = c.f32();
     r.rect = readRect(c, compressed(record));
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<DrawArcRecord> readDrawArc(const PlusRecord& record)
@@ -129,7 +122,7 @@ std::optional<DrawArcRecord> readDrawArc(const PlusRecord& record)
     r.startAngle = c.f32();
     r.sweepAngle = c.f32();
     r.rect = readRect(c, compressed(record));
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<FillObjectRecord> readFillPath(const PlusRecord& record)
@@ -138,7 +131,7 @@ std::optional<FillObjectRecord> readFillPath(const PlusRecord& record)
     FillObjectRecord r;
     r.objectId = record.lowByte();
     r.brush = brushOf(record, c);
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<FillObjectRecord> readFillRegion(const PlusRecord& record) { return readFillPath(record); }
@@ -149,7 +142,7 @@ std::optional<DrawPathRecord> readDrawPath(const PlusRecord& record)
     DrawPathRecord r;
     r.pathId = record.lowByte();
     r.penId = c.u32();
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<FillClosedCurveRecord> readFillClosedCurve(const PlusRecord& record)
@@ -200,7 +193,7 @@ std::optional<DrawImageRecord> readDrawImage(const PlusRecord& record)
     r.srcUnit = c.i32();
     r.src = readRectF(c);
     r.dest = readRect(c, compressed(record));
-    return okOrNothing(c, std::move(r));
+    return ifRead(c, std::move(r));
 }
 
 std::optional<DrawImagePointsRecord> readDrawImagePoints(const PlusRecord& record)

@@ -7,6 +7,7 @@
 #include "metafile/Geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace emf::plus {
@@ -51,6 +52,14 @@ using Matrix = XForm;
 
 // The S flag of the records that take a brush.
 constexpr std::uint16_t kFlagSolidColor = 0x8000;
+
+// The value read, or nothing when the cursor ran out while reading it.
+template <typename T> std::optional<T> ifRead(const ByteCursor& c, T value)
+{
+    if (!c.ok())
+        return std::nullopt;
+    return value;
+}
 
 inline PointF readPointF(ByteCursor& c)
 {

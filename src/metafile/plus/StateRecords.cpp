@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::uint16_t kFlagPostMultiply = 0x2000;
 
-template <typename T> std::optional<T> okOrNothing(const ByteCursor& c, const T& value)
-{
-    if (!c.ok())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<TranslateScaleRecord> readPair(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
@@ -22,7 +15,7 @@ std::optional<TranslateScaleRecord> readPair(const PlusRecord& record)
     r.x = c.f32();
     r.y = c.f32();
     r.postMultiply = record.hasFlag(kFlagPostMultiply);
-    return okOrNothing(c, r);
+    return ifRead(c, r);
 }
 
 } // namespace
@@ -30,7 +23,7 @@ std::optional<TranslateScaleRecord> readPair(const PlusRecord& record)
 std::optional<StackRecord> readStackRecord(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, StackRecord{c.u32()});
+    return ifRead(c, StackRecord{c.u32()});
 }
 
 std::optional<BeginContainerRecord> readBeginContainer(const PlusRecord& record)
@@ -41,19 +34,19 @@ std::optional<BeginContainerRecord> readBeginContainer(const PlusRecord& record)
     r.dest = readRectF(c);
     r.src = readRectF(c);
     r.stackIndex = c.u32();
-    return okOrNothing(c, r);
+    return ifRead(c, r);
 }
 
 std::optional<TransformRecord> readSetWorldTransform(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, TransformRecord{readMatrix(c), false});
+    return ifRead(c, TransformRecord{readMatrix(c), false});
 }
 
 std::optional<TransformRecord> readMultiplyWorldTransform(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, TransformRecord{readMatrix(c), record.hasFlag(kFlagPostMultiply)});
+    return ifRead(c, TransformRecord{readMatrix(c), record.hasFlag(kFlagPostMultiply)});
 }
 
 std::optional<TranslateScaleRecord> readTranslateWorldTransform(const PlusRecord& record) { return readPair(record); }
@@ -62,13 +55,13 @@ std::optional<TranslateScaleRecord> readScaleWorldTransform(const PlusRecord& re
 std::optional<RotateRecord> readRotateWorldTransform(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, RotateRecord{c.f32(), record.hasFlag(kFlagPostMultiply)});
+    return ifRead(c, RotateRecord{c.f32(), record.hasFlag(kFlagPostMultiply)});
 }
 
 std::optional<PageTransformRecord> readSetPageTransform(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, PageTransformRecord{record.lowByte(), c.f32()});
+    return ifRead(c, PageTransformRecord{record.lowByte(), c.f32()});
 }
 
 CombineMode combineModeOf(const PlusRecord& record)
@@ -79,7 +72,7 @@ CombineMode combineModeOf(const PlusRecord& record)
 std::optional<SetClipRectRecord> readSetClipRect(const PlusRecord& record)
 {
     ByteCursor c = record.cursor();
-    return okOrNothing(c, SetClipRectRecord{combineModeOf(record), readRectF(c)});
+    return ifRead(c, SetClipRectRecord{combineModeOf(record), readRectF(c)});
 }
 
 SetClipObjectRecord readSetClipObject(const PlusRecord& record)
@@ -93,7 +86,7 @@ std::optional<OffsetClipRecord> readOffsetClip(const PlusRecord& record)
     OffsetClipRecord r;
     r.dx = c.f32();
     r.dy = c.f32();
-    return okOrNothing(c, r);
+    return ifRead(c, r);
 }
 
 std::optional<RenderingOriginRecord> readSetRenderingOrigin(const PlusRecord& record)
@@ -102,7 +95,7 @@ std::optional<RenderingOriginRecord> readSetRenderingOrigin(const PlusRecord& re
     RenderingOriginRecord r;
     r.x = c.i32();
     r.y = c.i32();
-    return okOrNothing(c, r);
+    return ifRead(c, r);
 }
 
 AntiAliasMode readSetAntiAliasMode(const PlusRecord& record)
