@@ -7,7 +7,8 @@ namespace render {
 
 const char* const Usage =
     "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
-    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n";
+    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n"
+    "       quorvel-render --list-plus INPUT.emf\n";
 
 namespace {
 
@@ -66,7 +67,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Draws enhanced metafiles into PNG images as the Quorvel preview does: a white page, the\n"
         "picture frame stretched over the image, a landscape page over its top half. With --job,\n"
-        "draws every page of a print job into DIR/page-0001.png, DIR/page-0002.png, ..."));
+        "draws every page of a print job into DIR/page-0001.png, DIR/page-0002.png, ...\n"
+        "With --list-plus, lists the EMF+ records of a page instead."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Image size in pixels (default 600x848)."),
                                   QStringLiteral("WxH"));
     const QCommandLineOption landscape(QStringLiteral("landscape"), QStringLiteral("Draw the page over the top half."));
@@ -78,10 +80,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  QStringLiteral("JOB.ini"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QStringLiteral("Where the job's pages go."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption listPlus(QStringLiteral("list-plus"), QStringLiteral("List the EMF+ records of a page."),
+                                      QStringLiteral("INPUT.emf"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
-    parser.addOptions({size, landscape, repeat, stats, job, outDir, help, version});
+    parser.addOptions({size, landscape, repeat, stats, job, outDir, listPlus, help, version});
     parser.addPositionalArgument(QStringLiteral("INPUT.emf"), QStringLiteral("The metafile to draw."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT.png"), QStringLiteral("The image to write."));
 
@@ -111,6 +115,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     Options& options = command.options;
+    const QStringList files = parser.positionalArguments();
+    if (parser.isSet(listPlus)) {
+        // A listing, not a drawing: it takes no other option and no other file.
+        for (const QString& name : parser.optionNames())
+            if (name != listPlus.names().constFirst())
+                return refuse(QStringLiteral("--%1 does not go with --list-plus").arg(name));
+        if (!files.isEmpty())
+            return refuse(QStringLiteral("%1: --list-plus takes one file").arg(quoted(files.constFirst())));
+        options.listPlus = bytesOf(parser.value(listPlus));
+        command.action = CommandLine::Action::Run;
+        return command;
+    }
     if (parser.isSet(size) && !parseSize(parser.value(size), options.width, options.height))
         return refuse(QStringLiteral("--size %1: not WxH with sides from 1 to %2").arg(quoted(parser.value(size))).arg(MaxSide));
     if (parser.isSet(repeat)) {
@@ -121,7 +137,6 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     options.landscape = parser.isSet(landscape);
     options.stats = parser.isSet(stats);
-    const QStringList files = parser.positionalArguments();
 
     if (parser.isSet(job) || parser.isSet(outDir)) {
         if (!parser.isSet(outDir))
@@ -145,7 +160,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         options.input = bytesOf(files[0]);
         options.output = textOf(files[1]);
     }
-    command.action = CommandLine::Action::Draw;
+    command.action = CommandLine::Action::Run;
     return command;
 }
 

@@ -17,13 +17,14 @@ struct Options {
     std::string input; // the page's path, as its bytes were given
     QString output;
     std::string job; // --job: every page of a job into outDir
+    std::string listPlus; // --list-plus: the EMF+ records of a page, as text
     QString outDir;
 };
 
 struct CommandLine {
-    enum class Action { Draw, ShowHelp, ShowVersion, Refuse };
+    enum class Action { Run, ShowHelp, ShowVersion, Refuse };
     Action action = Action::Refuse;
-    Options options;   // for Draw
+    Options options;   // for Run
     QString help;      // for ShowHelp
     QString error;     // for Refuse: what is wrong, naming the argument
 };

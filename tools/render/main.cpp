@@ -9,6 +9,7 @@
 #ifdef QUORVEL_RENDER_JOBS
 #include "JobRender.h"
 #endif
+#include "PlusListing.h"
 #include "playback/Player.h"
 
 #include <QElapsedTimer>
@@ -75,10 +76,12 @@ int main(int argc, char** argv)
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "quorvel-render: %s\n%s", qPrintable(command.error), render::Usage);
         return render::ExitUsage;
-    case CommandLine::Action::Draw:
+    case CommandLine::Action::Run:
         break;
     }
     const Options& options = command.options;
+    if (!options.listPlus.empty())
+        return listPlusRecords(options.listPlus, stdout);
     if (!options.job.empty()) {
 #ifdef QUORVEL_RENDER_JOBS
         return renderJob(options.job, options.outDir, QSize(options.width, options.height), argv[0]);
