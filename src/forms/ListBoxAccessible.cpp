@@ -68,10 +68,16 @@ QAccessibleInterface* TListBoxAccessible::child(int Index) const
 
 int TListBoxAccessible::indexOfChild(const QAccessibleInterface* Child) const
 {
-    if (!Child || Child->role() != QAccessible::ListItem)
-        return -1;
-    const auto* row = static_cast<const TListBoxRowAccessible*>(Child);
-    return row->List() == List() && row->isValid() ? row->Row() : -1;
+    const auto* row = dynamic_cast<const TListBoxRowAccessible*>(Child);
+    return row && row->List() == List() && row->isValid() ? row->Row() : -1;
+}
+
+QAccessibleInterface* TListBoxAccessible::focusChild() const
+{
+    // With the focus in the list, it is on the selected row.
+    if (List()->hasFocus() && List()->ItemIndex() >= 0)
+        return child(List()->ItemIndex());
+    return QAccessibleWidget::focusChild();
 }
 
 QAccessibleInterface* TListBoxAccessible::childAt(int X, int Y) const

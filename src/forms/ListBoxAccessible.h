@@ -26,6 +26,7 @@ public:
     int childCount() const override;
     QAccessibleInterface* child(int Index) const override;
     int indexOfChild(const QAccessibleInterface* Child) const override;
+    QAccessibleInterface* focusChild() const override;
     QAccessibleInterface* childAt(int X, int Y) const override;
     void* interface_cast(QAccessible::InterfaceType Type) override;
 

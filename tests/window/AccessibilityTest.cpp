@@ -75,6 +75,7 @@ TEST(Accessibility, ListShowsItsRowsTheirTextsAndTheSelectedRow)
     QTest::keyClick(form->ListBox, Qt::Key_Down);
     EXPECT_EQ(SelectedRows(list, all), std::vector<int>{16});
     EXPECT_TRUE(list->child(16)->state().focused);
+    EXPECT_EQ(list->focusChild(), list->child(16));
     ClickRow(*form->ListBox, 3);
     EXPECT_EQ(SelectedRows(list, all), std::vector<int>{3});
     form->ListBox->SetItemIndex(-1);

@@ -123,6 +123,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 return refuse(QStringLiteral("--%1 does not go with --list-plus").arg(name));
         if (!files.isEmpty())
             return refuse(QStringLiteral("%1: --list-plus takes one file").arg(quoted(files.constFirst())));
+        options.mode = Options::Mode::ListPlus;
         options.listPlus = bytesOf(parser.value(listPlus));
         command.action = CommandLine::Action::Run;
         return command;
@@ -149,6 +150,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 return refuse(QStringLiteral("--%1 does not go with --job").arg(single->names().constFirst()));
         if (!files.isEmpty())
             return refuse(QStringLiteral("%1: --job takes no page files").arg(quoted(files.constFirst())));
+        options.mode = Options::Mode::Job;
         options.job = bytesOf(parser.value(job));
         options.outDir = textOf(parser.value(outDir));
     } else {

@@ -9,6 +9,8 @@ namespace render {
 
 // What quorvel-render is asked to do.
 struct Options {
+    enum class Mode { Page, Job, ListPlus };
+    Mode mode = Mode::Page;
     int width = 600;
     int height = 848;
     bool landscape = false;
@@ -16,8 +18,8 @@ struct Options {
     bool stats = false;
     std::string input; // the page's path, as its bytes were given
     QString output;
-    std::string job; // --job: every page of a job into outDir
-    std::string listPlus; // --list-plus: the EMF+ records of a page, as text
+    std::string job; // Job: every page of a job into outDir
+    std::string listPlus; // ListPlus: the EMF+ records of a page, as text
     QString outDir;
 };
 

@@ -80,9 +80,9 @@ int main(int argc, char** argv)
         break;
     }
     const Options& options = command.options;
-    if (!options.listPlus.empty())
+    if (options.mode == Options::Mode::ListPlus)
         return listPlusRecords(options.listPlus, stdout);
-    if (!options.job.empty()) {
+    if (options.mode == Options::Mode::Job) {
 #ifdef QUORVEL_RENDER_JOBS
         return renderJob(options.job, options.outDir, QSize(options.width, options.height), argv[0]);
 #else
