@@ -12,7 +12,7 @@
 #include "forms/ListBoxItems.h"
 #include "metafile/Metafile.h"
 #include "paths/Paths.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
 #include "shell/ShellOpen.h"
 
 #include <QElapsedTimer>
@@ -226,29 +226,18 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
     clock.start();
     FDeferredRedraw.stop();
 
-    const int W = PreviewImage->width();
-    const int H = PreviewImage->height();
-    const qreal ratio = PreviewImage->devicePixelRatioF();
-    QImage& bitmap = PreviewImage->Bitmap();
-    bitmap = QImage(qMax(0, qRound(W * ratio)), qMax(0, qRound(H * ratio)), QImage::Format_RGB32);
-    bitmap.setDevicePixelRatio(ratio);
-
     std::optional<emf::Metafile> metafile;
     if (PageIndex >= 0)
         metafile = emf::Metafile::open(FDocProperties->GetFile(PageIndex));
 
-    bitmap.fill(Qt::white);
-    if (!bitmap.isNull()) {
+    QImage& bitmap = PreviewImage->Bitmap();
+    emf::drawPreview(bitmap, PreviewImage->size(), PreviewImage->devicePixelRatioF(), metafile ? &*metafile : nullptr,
+                     FDocProperties->Landscape);
+    if (!metafile && !bitmap.isNull()) {
         QPainter canvas(&bitmap);
-        if (metafile) {
-            // A landscape page goes across the full width into the top half.
-            const int bottom = FDocProperties->Landscape ? H / 2 : H;
-            emf::play(*metafile, canvas, QRectF(0, 0, W, bottom));
-        } else {
-            canvas.setFont(DefaultBitmapFont());
-            canvas.setPen(palette().color(QPalette::WindowText));
-            canvas.drawText(QRect(0, 0, W, H), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
-        }
+        canvas.setFont(DefaultBitmapFont());
+        canvas.setPen(palette().color(QPalette::WindowText));
+        canvas.drawText(PreviewImage->rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
     }
     if (metafile) {
         FCurrentPage = PageIndex;
