@@ -60,4 +60,5 @@ private:
     std::int32_t FItemIndex = -1;
     bool FMouseSelecting = false;
     bool FChangedByMouse = false;
+    bool FShowSelectionOnResize = false;
 };
