@@ -61,14 +61,6 @@ void SetErrorReporter(ErrorReporter NewReporter)
     Reporter() = std::move(NewReporter);
 }
 
-void SetCommandLine(int argc, char** argv)
-{
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    SetCommandLine(std::move(arguments));
-}
-
 void SetCommandLine(std::vector<std::string> NewArguments)
 {
     Arguments() = std::move(NewArguments);
