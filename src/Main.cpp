@@ -12,6 +12,7 @@
 #include "forms/ListBoxItems.h"
 #include "metafile/Metafile.h"
 #include "paths/Paths.h"
+#include "playback/FontResolver.h"
 #include "playback/PreviewBitmap.h"
 #include "shell/ShellOpen.h"
 
@@ -27,12 +28,27 @@
 
 namespace {
 
+// The design's faces are Windows faces. Where one is not installed it is drawn with the face
+// the page player stands in for it, chosen for its widths (a metric-compatible face where
+// there is one), so that text runs as far as the design has it run; the designed family stays
+// first, in case it is installed.
+QFont StandInFont(QFont Font)
+{
+    emf::LogFont design;
+    design.faceName = Font.family().toStdU16String();
+    design.weight = Font.bold() ? 700 : 400;
+    const emf::FontChoice& choice = emf::chooseFont(design);
+    Font.setFamilies({Font.family(), choice.family});
+    Font.setStretch(choice.stretch);
+    return Font;
+}
+
 // The toolkit's default bitmap font, in which "No image" is written.
 QFont DefaultBitmapFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
-    return font;
+    return StandInFont(font);
 }
 
 QString FromLocal8Bit(const std::string& Text)
@@ -99,6 +115,7 @@ void TMainForm::ApplyDesign()
 {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    setFont(StandInFont(font()));
     FAnchors = std::make_unique<TAnchorLayout>(size());
     for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant anchors = control->property("anchors");

@@ -45,7 +45,15 @@ std::int32_t TListBox::Count() const
 
 std::int32_t TListBox::ItemHeight() const
 {
-    return std::max(1, fontMetrics().height());
+    const int designed = FDesignItemHeight * logicalDpiY() / 96;
+    return std::max({1, fontMetrics().height(), designed});
+}
+
+void TListBox::setDesignItemHeight(int Pixels)
+{
+    FDesignItemHeight = std::max(0, Pixels);
+    UpdateScrollBar();
+    viewport()->update();
 }
 
 std::int32_t TListBox::VisibleRows() const
