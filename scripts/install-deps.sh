@@ -20,6 +20,8 @@ packages=(
   locales
   # end-to-end window tests
   xvfb xauth xdotool imagemagick
+  # a window manager, for the window tests on the X server
+  openbox
 )
 
 missing=()

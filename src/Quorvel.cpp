@@ -1,6 +1,7 @@
 // Quorvel: a viewer for one recorded print job, started with the path of the job's
 // description file.
 
+#include "CommandLine.h"
 #include "Main.h"
 #include "forms/Application.h"
 
@@ -10,9 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    // The command line as given, before the toolkit takes out the options it knows.
-    Application::SetCommandLine(argc, argv);
-    QApplication application(argc, argv);
+    TCommandLine commandLine(argc, argv);
+    Application::SetCommandLine(commandLine.Arguments());
+    QApplication application(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
     std::setlocale(LC_ALL, "");
 
     TMainForm MainForm;
