@@ -197,6 +197,16 @@ void TMainForm::showEvent(QShowEvent* Event)
     }
 }
 
+// The window has no maximize button, but some window managers (openbox among them) offer
+// maximizing anyway, from the title bar's menu or a double click on it. The window stays at
+// the size the user dragged it to.
+void TMainForm::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
 QString TMainForm::PageRowText(std::int32_t PageIndex) const
 {
     return QStringLiteral("    Page %1: %2")

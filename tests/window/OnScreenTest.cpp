@@ -7,8 +7,10 @@
 #include "forms/ListBox.h"
 #include "playback/FontResolver.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,19 @@ TEST(OnScreen, TheDesignFaceIsDrawnWithThePagePlayersStandInAtTheDesignSizes)
     EXPECT_EQ(form->Label2->size(), QSize(185, 26));
     EXPECT_LE(form->Label2->heightForWidth(185), 26);
     EXPECT_EQ(form->ListBox->ItemHeight(), 13);
+}
+
+TEST(OnScreen, AskingToMaximizeLeavesTheWindowAtItsSize)
+{
+    const auto form = OpenForm({});
+    const QSize before = form->size();
+    form->setWindowState(Qt::WindowMaximized);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form->size(), before);
 }
 
 } // namespace
