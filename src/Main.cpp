@@ -12,7 +12,8 @@
 #include "forms/ListBoxItems.h"
 #include "metafile/Metafile.h"
 #include "paths/Paths.h"
-#include "playback/Player.h"
+#include "playback/FontResolver.h"
+#include "playback/PreviewBitmap.h"
 #include "shell/ShellOpen.h"
 
 #include <QElapsedTimer>
@@ -28,12 +29,27 @@
 
 namespace {
 
+// The design's faces are Windows faces. Where one is not installed it is drawn with the face
+// the page player stands in for it, chosen for its widths (a metric-compatible face where
+// there is one), so that text runs as far as the design has it run; the designed family stays
+// first, in case it is installed.
+QFont StandInFont(QFont Font)
+{
+    emf::LogFont design;
+    design.faceName = Font.family().toStdU16String();
+    design.weight = Font.bold() ? 700 : 400;
+    const emf::FontChoice& choice = emf::chooseFont(design);
+    Font.setFamilies({Font.family(), choice.family});
+    Font.setStretch(choice.stretch);
+    return Font;
+}
+
 // The toolkit's default bitmap font, in which "No image" is written.
 QFont DefaultBitmapFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
-    return font;
+    return StandInFont(font);
 }
 
 QString FromLocal8Bit(const std::string& Text)
@@ -102,6 +118,7 @@ void TMainForm::ApplyDesign()
 {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    setFont(StandInFont(font()));
     FAnchors = std::make_unique<TAnchorLayout>(size());
     for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant anchors = control->property("anchors");
@@ -203,6 +220,16 @@ void TMainForm::showEvent(QShowEvent* Event)
     }
 }
 
+// The window has no maximize button, but some window managers (openbox among them) offer
+// maximizing anyway, from the title bar's menu or a double click on it. The window stays at
+// the size the user dragged it to.
+void TMainForm::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
 QString TMainForm::PageName(std::int32_t PageIndex) const
 {
     return QStringLiteral("Page %1: %2")
@@ -254,29 +281,18 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
     clock.start();
     FDeferredRedraw.stop();
 
-    const int W = PreviewImage->width();
-    const int H = PreviewImage->height();
-    const qreal ratio = PreviewImage->devicePixelRatioF();
-    QImage& bitmap = PreviewImage->Bitmap();
-    bitmap = QImage(qMax(0, qRound(W * ratio)), qMax(0, qRound(H * ratio)), QImage::Format_RGB32);
-    bitmap.setDevicePixelRatio(ratio);
-
     std::optional<emf::Metafile> metafile;
     if (PageIndex >= 0)
         metafile = emf::Metafile::open(FDocProperties->GetFile(PageIndex));
 
-    bitmap.fill(Qt::white);
-    if (!bitmap.isNull()) {
+    QImage& bitmap = PreviewImage->Bitmap();
+    emf::drawPreview(bitmap, PreviewImage->size(), PreviewImage->devicePixelRatioF(), metafile ? &*metafile : nullptr,
+                     FDocProperties->Landscape);
+    if (!metafile && !bitmap.isNull()) {
         QPainter canvas(&bitmap);
-        if (metafile) {
-            // A landscape page goes across the full width into the top half.
-            const int bottom = FDocProperties->Landscape ? H / 2 : H;
-            emf::play(*metafile, canvas, QRectF(0, 0, W, bottom));
-        } else {
-            canvas.setFont(DefaultBitmapFont());
-            canvas.setPen(palette().color(QPalette::WindowText));
-            canvas.drawText(QRect(0, 0, W, H), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
-        }
+        canvas.setFont(DefaultBitmapFont());
+        canvas.setPen(palette().color(QPalette::WindowText));
+        canvas.drawText(PreviewImage->rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
     }
     if (metafile) {
         FCurrentPage = PageIndex;

@@ -1,6 +1,7 @@
 // Quorvel: a viewer for one recorded print job, started with the path of the job's
 // description file.
 
+#include "CommandLine.h"
 #include "Main.h"
 #include "forms/Application.h"
 
@@ -9,7 +10,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -20,24 +20,6 @@ const char* const HelpText =
     "Shows a print job recorded as enhanced metafiles. JOB-FILE is the job's description file,\n"
     "which names the job's properties and its page files. Further arguments are ignored.\n"
     "See quorvel(1).\n";
-
-// "--help" or "--version" as the first argument is answered on stdout, without a window. Any
-// other first argument names the job file, as ever: one that names no file shows "Invalid
-// command line parameter!".
-bool AnswerInformationRequest(int argc, char** argv)
-{
-    if (argc < 2)
-        return false;
-    if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(HelpText, stdout);
-        return true;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::puts("quorvel " QUORVEL_VERSION);
-        return true;
-    }
-    return false;
-}
 
 // The names the desktop finds the window's application by: the X window class ("quorvel",
 // the desktop entry's StartupWMClass), the desktop entry itself, and the icon the window
@@ -57,11 +39,19 @@ void IdentifyApplication()
 
 int main(int argc, char** argv)
 {
-    if (AnswerInformationRequest(argc, argv))
+    TCommandLine commandLine(argc, argv);
+    switch (commandLine.Request()) {
+    case TCommandLine::TRequest::Help:
+        std::fputs(HelpText, stdout);
         return 0;
-    // The command line as given, before the toolkit takes out the options it knows.
-    Application::SetCommandLine(argc, argv);
-    QApplication application(argc, argv);
+    case TCommandLine::TRequest::Version:
+        std::puts("quorvel " QUORVEL_VERSION);
+        return 0;
+    case TCommandLine::TRequest::Window:
+        break;
+    }
+    Application::SetCommandLine(commandLine.Arguments());
+    QApplication application(commandLine.ToolkitArgc(), commandLine.ToolkitArgv());
     std::setlocale(LC_ALL, "");
     IdentifyApplication();
 

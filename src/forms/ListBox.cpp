@@ -75,7 +75,15 @@ std::int32_t TListBox::Count() const
 
 std::int32_t TListBox::ItemHeight() const
 {
-    return std::max(1, fontMetrics().height());
+    const int designed = FDesignItemHeight * logicalDpiY() / 96;
+    return std::max({1, fontMetrics().height(), designed});
+}
+
+void TListBox::setDesignItemHeight(int Pixels)
+{
+    FDesignItemHeight = std::max(0, Pixels);
+    UpdateScrollBar();
+    viewport()->update();
 }
 
 std::int32_t TListBox::VisibleRows() const
@@ -135,7 +143,12 @@ void TListBox::SetItemIndex(std::int32_t Row)
 {
     const std::int32_t previous = FItemIndex;
     FItemIndex = (Row >= 0 && Row < Count()) ? Row : -1;
-    EnsureVisible(FItemIndex);
+    // A list that has not been laid out since its last resize (one not shown yet) still has
+    // its viewport's first, small height, by which nearly every row lies below the view: it
+    // brings the row into view once it knows how many rows it shows.
+    FShowSelectionOnResize = testAttribute(Qt::WA_PendingResizeEvent);
+    if (!FShowSelectionOnResize)
+        EnsureVisible(FItemIndex);
     viewport()->update();
     if (FItemIndex != previous)
         AnnounceSelection();
@@ -207,6 +220,10 @@ void TListBox::resizeEvent(QResizeEvent* Event)
 {
     QAbstractScrollArea::resizeEvent(Event);
     UpdateScrollBar();
+    if (FShowSelectionOnResize) {
+        FShowSelectionOnResize = false;
+        EnsureVisible(FItemIndex);
+    }
 }
 
 void TListBox::scrollContentsBy(int, int)

@@ -20,6 +20,9 @@ class TListBoxItems;
 // the selected row.
 class TListBox : public QAbstractScrollArea {
     Q_OBJECT
+    // The designed row height in pixels at 96 dpi, scaled to the list's own dpi; 0 (the
+    // default), or a font whose lines are taller, gives rows one text line high.
+    Q_PROPERTY(int designItemHeight READ designItemHeight WRITE setDesignItemHeight)
 
 public:
     explicit TListBox(QWidget* Parent = nullptr);
@@ -36,6 +39,8 @@ public:
     std::int32_t TopIndex() const;
     void SetTopIndex(std::int32_t Row);
     std::int32_t ItemHeight() const;
+    int designItemHeight() const { return FDesignItemHeight; }
+    void setDesignItemHeight(int Pixels);
     // The row at a point of the viewport, or -1 below the last row.
     std::int32_t ItemAtPos(QPoint Position) const;
     // A row's rectangle in the viewport, or an empty one when the row is not shown.
@@ -73,4 +78,6 @@ private:
     std::int32_t FItemIndex = -1;
     bool FMouseSelecting = false;
     bool FChangedByMouse = false;
+    bool FShowSelectionOnResize = false;
+    int FDesignItemHeight = 0;
 };

@@ -5,11 +5,10 @@
 #include "RenderExit.h"
 #include "errors/Exception.h"
 #include "metafile/Metafile.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
 
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 
 #include <cstdio>
 #include <unistd.h>
@@ -50,12 +49,8 @@ QString pageFileName(std::int32_t index)
 
 bool renderPage(const emf::Metafile& metafile, bool landscape, QSize size, const QString& path)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int height = landscape ? size.height() / 2 : size.height();
-    emf::play(metafile, painter, QRectF(0, 0, size.width(), height));
-    painter.end();
+    QImage image;
+    emf::drawPreview(image, size, 1, &metafile, landscape);
     return image.save(path, "PNG");
 }
 

@@ -10,11 +10,10 @@
 #include "JobRender.h"
 #endif
 #include "PlusListing.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,18 +37,14 @@ struct Rendering {
 Rendering drawPage(const Options& options)
 {
     Rendering result;
-    result.image = QImage(options.width, options.height, QImage::Format_RGB32);
+    const QSize size(options.width, options.height);
+    result.image = QImage(size, QImage::Format_RGB32); // allocated once: drawPreview reuses it
     std::vector<double> times;
     for (int i = 0; i < options.repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
-        result.image.fill(Qt::white);
         const auto metafile = emf::Metafile::open(options.input);
-        if (metafile) {
-            QPainter painter(&result.image);
-            const int bottom = options.landscape ? options.height / 2 : options.height;
-            result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom));
-        }
+        result.stats = emf::drawPreview(result.image, size, 1, metafile ? &*metafile : nullptr, options.landscape);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
