@@ -2,6 +2,7 @@
 // pixels are the reference device's (see fixtures::pageWriter).
 
 #include "Fixtures.h"
+#include "ImageDifference.h"
 
 #include "playback/RasterOps.h"
 
@@ -469,6 +470,68 @@ TEST(Pixels, SetPixelVAndFloodFills)
                                  {10, 40, kWhite}, {65, 40, kWhite}, {80, 80, kBlue}, {95, 95, kWhite}});
 }
 
+// Fills remember the areas they paint until something else is drawn, and answer later fills
+// from inside them without searching the page again: a page of fills over the same areas
+// comes out exactly as when every fill searches afresh (a SetPixelV off the page between the
+// fills makes them forget).
+TEST(Pixels, RepeatedFloodFillsPaintWhatFreshOnesDo)
+{
+    auto page = [](bool forgetBetween) {
+        auto w = pageWriter();
+        w.createPen(2, 0, 1, ref(kBlack));
+        w.selectObject(2);
+        w.selectObject(0x80000005); // NULL_BRUSH
+        w.rectangle(20, 20, 60, 60);
+        w.createPen(3, 0, 3, ref(kBlack));
+        w.selectObject(3);
+        w.ellipse(65, 10, 95, 50);
+        struct Fill {
+            int brushStyle;
+            QRgb color;
+            int hatch;
+            int x, y;
+            QRgb test;
+            int mode; // 0: to the border colour, 1: over the surface colour
+        };
+        const Fill fills[] = {
+            {0, kYellow, 0, 40, 40, kBlack, 0}, {0, kBlue, 0, 5, 5, kBlack, 0},
+            {0, kYellow, 0, 40, 40, kBlack, 0}, // the same again: nothing changes
+            {0, kGreen, 0, 41, 41, kYellow, 1}, {0, kRed, 0, 40, 40, kBlack, 0},
+            {0, kRed, 0, 80, 30, kWhite, 1},    {0, kBlue, 0, 80, 30, kRed, 1},
+            {2, kBlue, 5, 40, 40, kBlack, 0},   {2, kBlue, 5, 40, 40, kBlack, 0}, // opaque hatch, twice
+            {0, kRed, 0, 41, 40, kWhite, 1},    // between the hatch's lines only
+            {0, kGreen, 0, 5, 5, kBlack, 0},    {0, kYellow, 0, 5, 5, kGreen, 1},
+            {0, kGreen, 0, 80, 30, kWhite, 0}, // past the ellipse's outline, which stopped the others
+        };
+        int index = 10;
+        for (const Fill& f : fills) {
+            w.createBrush(index, f.brushStyle, ref(f.color), f.hatch);
+            w.selectObject(std::uint32_t(index++));
+            w.record(kEmrExtFloodFill, {f.x, f.y, std::int32_t(ref(f.test)), f.mode});
+            if (forgetBetween)
+                w.record(kEmrSetPixelV, {-50, -50, std::int32_t(ref(kRed))});
+        }
+        // Under a clip that cuts the area, then a transparent hatch over all of it.
+        w.intersectClipRect(0, 0, 30, 100);
+        w.record(kEmrExtFloodFill, {5, 5, std::int32_t(ref(kBlack)), 0});
+        w.record(kEmrExtFloodFill, {5, 5, std::int32_t(ref(kBlack)), 0});
+        w.record(75, {0, 5}); // the clip reset: EMR_EXTSELECTCLIPRGN, RGN_COPY, no region
+        w.setBkMode(1);
+        w.createBrush(index, 2, ref(kRed), 4);
+        w.selectObject(std::uint32_t(index));
+        for (int i = 0; i < 3; ++i) {
+            w.record(kEmrExtFloodFill, {5, 5, std::int32_t(ref(kBlack)), 0});
+            if (forgetBetween)
+                w.record(kEmrSetPixelV, {-50, -50, std::int32_t(ref(kRed))});
+        }
+        return play(w).image;
+    };
+    const QImage remembered = page(false);
+    const QImage fresh = page(true);
+    expectSamples(fresh, {{43, 39, kRed}, {50, 50, kBlue}, {80, 30, kGreen}, {10, 10, kGreen}, {12, 12, kRed}});
+    EXPECT_EQ(testsupport::largestChannelDifference(remembered, fresh), 0);
+}
+
 TEST(PatternBrushes, DibPatternsTileInOutputPixels)
 {
     auto w = pageWriter();
@@ -494,6 +557,40 @@ TEST(Palettes, PaletteIndexColourTablesUseTheSelectedPalette)
     stretchDiBits(w, QRect(10, 10, 20, 10), QRect(0, 0, 2, 1), emf::rop::kSrcCopy, dib);
     const Played played = play(w);
     expectSamples(played.image, {{12, 32, qRgb(128, 0, 0) & 0xFFFFFF}, {27, 32, kRed}, {12, 12, kBlue}, {27, 12, kBlack}});
+}
+
+// SetPaletteEntries and ResizePalette change the palette object itself, as GDI's do: a state
+// saved before the change and restored after it holds the changed palette. Entries a resize
+// adds are black, and entries past the palette's end are not set.
+TEST(Palettes, ChangesReachEveryStateThatHoldsThePalette)
+{
+    constexpr std::uint32_t kEmrSetPaletteEntries = 50, kEmrResizePalette = 51;
+    auto paletteIndex = [](int i) { return 0x01000000u | std::uint32_t(i); };
+    auto w = pageWriter();
+    w.createBrush(5, 0, 0); // reserves the handle
+    w.record(kEmrCreatePalette, emfwriter::Payload().u32(5).u16(0x300).u16(3).u32(ref(kGreen)).u32(ref(kBlue)).u32(ref(kGreen)));
+    w.record(kEmrSelectPalette, {5});
+    w.selectObject(kNullPen);
+    w.saveDc();
+    w.record(kEmrSetPaletteEntries, emfwriter::Payload().u32(5).u32(1).u32(1).u32(ref(kRed)));
+    w.restoreDc(-1);
+    w.createBrush(6, 0, paletteIndex(1));
+    w.selectObject(6);
+    w.rectangle(0, 0, 20, 20);
+    w.record(kEmrResizePalette, {5, 1});
+    w.record(kEmrResizePalette, {5, 3});
+    w.record(kEmrSetPaletteEntries, emfwriter::Payload().u32(5).u32(2).u32(2).u32(ref(kYellow)).u32(ref(kYellow)));
+    w.createBrush(7, 0, paletteIndex(1));
+    w.selectObject(7);
+    w.rectangle(20, 0, 40, 20);
+    w.createBrush(8, 0, paletteIndex(2));
+    w.selectObject(8);
+    w.rectangle(40, 0, 60, 20);
+    w.createBrush(9, 0, paletteIndex(0));
+    w.selectObject(9);
+    w.rectangle(60, 0, 80, 20);
+    const Played played = play(w);
+    expectSamples(played.image, {{10, 10, kRed}, {30, 10, kBlack}, {50, 10, kYellow}, {70, 10, kGreen}});
 }
 
 } // namespace

@@ -225,4 +225,37 @@ TEST(PathWiden, FillsThePensBand)
     EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0));
 }
 
+// A widened path is the pen's whole band whatever the fill mode: where the band crosses
+// itself, the odd-even rule leaves no hole, in a fill, a fill and stroke, or a clip.
+TEST(PathWiden, CrossingsStayFilledUnderTheAlternateMode)
+{
+    const std::vector<std::pair<const char*, std::function<void(Page&)>>> uses = {
+        {"fill", [](Page& p) { p.w().fillPath(); }},
+        {"strokeAndFill", [](Page& p) { p.w().strokeAndFillPath(); }},
+        {"clip",
+         [](Page& p) {
+             p.w().record(type::SelectClipPath, {gdi::RGN_COPY});
+             p.fillPage();
+         }},
+    };
+    for (const auto& [name, use] : uses) {
+        Page page;
+        page.w().beginPath();
+        page.w().moveTo(10, 10);
+        page.w().lineTo(90, 90);
+        page.w().moveTo(90, 10);
+        page.w().lineTo(10, 90);
+        page.w().endPath();
+        page.extPen(gdi::PS_GEOMETRIC | gdi::PS_ENDCAP_FLAT, 12);
+        page.w().record(type::WidenPath);
+        page.w().setPolyFillMode(gdi::ALTERNATE);
+        page.fillOnly(kRed);
+        use(page);
+        const QImage image = page.render();
+        EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0)) << name << ": the crossing";
+        EXPECT_EQ(image.pixel(30, 30), qRgb(255, 0, 0)) << name << ": the band";
+        EXPECT_FALSE(ink(image, 50, 30)) << name << ": between the bands";
+    }
+}
+
 } // namespace

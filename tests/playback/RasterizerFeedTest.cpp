@@ -1,9 +1,11 @@
 // Figures are handed to Qt's rasterizers in pieces (RasterizerFeed.h): tall edges cut
 // (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines in row
-// slabs. The pieces must keep the shape: the pixels come out as the whole figure's, a few
-// levels of coverage apart at most where an edge was cut, and exactly where only rows were
-// grouped.
+// slabs, and heavy figures filled through a coverage mask of our own (CoverageFill.h). The
+// pieces must keep the shape: the pixels come out as the whole figure's, a few levels of
+// coverage apart at most where an edge was cut or a mask stands in for Qt's rasterizer, and
+// exactly where only rows were grouped.
 
+#include "playback/CoverageFill.h"
 #include "playback/RasterizerFeed.h"
 #include "playback/RowSlabs.h"
 #include "playback/ShortEdges.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -25,6 +28,8 @@ namespace {
 const QSize kSurface(160, 420);
 // A cut point off the rasterizer's grid moves an edge's coverage by this much at most.
 constexpr int kCutRounding = 5;
+// Curves flattened into lines other than the rasterizer's move a pixel's coverage this much.
+constexpr int kCurveRounding = 16;
 
 QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true)
 {
@@ -258,5 +263,92 @@ INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
                                          StrokeCase{"one_pixel", pen(1)},
                                          StrokeCase{"wide_dashed", pen(3, Qt::DashLine)}),
                          [](const testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
+
+// --- Heavy figures -----------------------------------------------------------------------
+
+// Rings of thousands of points with wavy edges, overlapping one another and reaching past
+// the surface's left and bottom edges: heavy enough to go through the mask. Each ring's inner
+// edge turns the same way as its outer one, so that the winding rule fills the rings' holes
+// and the odd-even rule leaves them, and the overlaps, empty.
+QPainterPath rings(Qt::FillRule rule)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    const QPointF centres[] = {{40.5, 150.25}, {110.75, 200.5}, {20.25, 330.75}};
+    for (const QPointF& centre : centres) {
+        for (const double radius : {95.0, 45.0}) {
+            const int points = 4000;
+            for (int i = 0; i < points; ++i) {
+                const double angle = 2 * M_PI * i / points;
+                const double r = radius + 3 * std::sin(40 * angle);
+                const QPointF p = centre + QPointF(r * std::cos(angle), r * std::sin(angle));
+                i == 0 ? path.moveTo(p) : path.lineTo(p);
+            }
+            path.closeSubpath();
+        }
+    }
+    return path;
+}
+
+// Every pixel's coverage is the area inside the figure under its fill rule, as Qt's rasterizer
+// takes it: a few levels apart where Qt's grid moves a point, inside the clip or beyond it.
+TEST(CoverageFill, FillsAsQtsRasterizerDoes)
+{
+    for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        const QPainterPath figure = rings(rule);
+        for (const bool clipped : {false, true}) {
+            auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+                return paint([&](QPainter& p) {
+                    if (clipped)
+                        p.setClipRect(QRect(30, 50, 90, 300));
+                    draw(p);
+                });
+            };
+            const QImage qt = drawn([&](QPainter& p) { p.drawPath(figure); });
+            bool masked = false;
+            const QImage ours = drawn([&](QPainter& p) { masked = emf::fillWithCoverage(p, figure, p.brush()); });
+            ASSERT_TRUE(masked);
+            EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCutRounding)
+                << (rule == Qt::WindingFill ? "winding" : "odd-even") << (clipped ? " clipped" : "");
+        }
+    }
+}
+
+// Ordinary figures are Qt's to fill: only a heavy one pays for a mask.
+TEST(CoverageFill, LeavesLightFiguresToQt)
+{
+    QPainterPath star;
+    star.moveTo(80, 10);
+    for (int i = 1; i < 5; ++i)
+        star.lineTo(80 + 70 * std::sin(i * 4 * M_PI / 5), 210 - 200 * std::cos(i * 4 * M_PI / 5));
+    QImage image(kSurface, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    EXPECT_FALSE(emf::fillWithCoverage(painter, star, Qt::black));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    EXPECT_FALSE(emf::fillWithCoverage(painter, rings(Qt::WindingFill), Qt::black)) << "aliased";
+}
+
+// A wide dotted pen over a long figure: its thousands of dashes come out as Qt strokes them,
+// but for their round caps, curves that the mask's lines follow a little differently.
+TEST(CoverageFill, StrokesDashesAsQtDoes)
+{
+    QPainterPath zigzag(QPointF(10.5, 5.5));
+    for (int i = 0; i < 60; ++i)
+        zigzag.lineTo(i % 2 ? 10.5 : 150.5, 5.5 + 6.8 * (i + 1));
+    QPen dotted(QColor(20, 40, 200), 6, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    dotted.setDashPattern({0.05, 0.6});
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(dotted);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(zigzag); });
+    const QImage ours = stroked([&](QPainter& p) { emf::strokeFigure(p, zigzag); });
+    ASSERT_TRUE(anyInk(qt));
+    EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
+}
 
 } // namespace
