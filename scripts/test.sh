@@ -18,7 +18,9 @@ not_engine_tests='^(corpus|window|e2e|document|profile|install)\.|_NOT_BUILT$'
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
-export QUORVEL_PLAY_TIMEOUT=300 # instrumented playback is several times slower
+# The time limit the engine's tests give playback (their watchdog waits twice as long):
+# instrumented playback is several times slower than the viewer's own limit allows for.
+export QUORVEL_PLAY_TIMEOUT=300
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
 # Only the engine's test programs (and what they run): the window needs no second build.
 asan_targets=$(ninja -C build-asan -t targets all \

@@ -46,16 +46,14 @@ QRect visiblePart(const QPainter& painter, const QRectF& bounds)
     return box;
 }
 
-// The signed areas the edges of a figure add to the pixels of a box, a row at a time: each
-// pixel of a row holds what the edges passing it add to the coverage of the pixels from it
-// rightwards, so that a row's running sum is each pixel's coverage (its winding, where no
-// edge passes it).
+// The signed areas the edges of a figure add to the pixels of a box: each pixel of a row holds
+// what the edges passing it add to the coverage of the pixels from it rightwards, so that a
+// row's running sum is each pixel's coverage (its winding, where no edge passes it). The
+// edges are gathered first, then the box is summed a band of rows at a time, so that what
+// the edges add stays in the cache.
 class CoverageAccumulator {
 public:
-    explicit CoverageAccumulator(const QRect& box)
-        : box_(box), stride_(std::size_t(box.width()) + 1), cells_(stride_ * std::size_t(box.height()), 0.0f)
-    {
-    }
+    explicit CoverageAccumulator(const QRect& box) : box_(box), stride_(std::size_t(box.width()) + 1) {}
 
     void moveTo(const QPointF& p)
     {
@@ -66,7 +64,7 @@ public:
     void lineTo(const QPointF& p)
     {
         const QPointF to = p - QPointF(box_.topLeft());
-        addLine(current_, to);
+        addEdge(current_, to);
         current_ = to;
     }
 
@@ -82,7 +80,7 @@ public:
         for (int i = 1; i <= lines; ++i) {
             const double t = double(i) / lines, s = 1 - t;
             const QPointF next = i == lines ? to : s * s * s * from + 3 * s * s * t * a + 3 * s * t * t * b + t * t * t * to;
-            addLine(last, next);
+            addEdge(last, next);
             last = next;
         }
         current_ = to;
@@ -91,12 +89,12 @@ public:
     // Every figure of a fill is closed.
     void closeFigure()
     {
-        addLine(current_, start_);
+        addEdge(current_, start_);
         current_ = start_;
     }
 
     // The brush over the box, each pixel weighted by its coverage under the fill rule.
-    QImage paint(const QBrush& brush, const QPointF& brushOrigin, Qt::FillRule rule) const
+    QImage paint(const QBrush& brush, const QPointF& brushOrigin, Qt::FillRule rule)
     {
         QImage image(box_.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -105,19 +103,40 @@ public:
             painter.setBrushOrigin(brushOrigin - QPointF(box_.topLeft()));
             painter.fillRect(image.rect(), brush);
         }
-        for (int y = 0; y < box_.height(); ++y) {
-            const float* cells = cells_.data() + std::size_t(y) * stride_;
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            float sum = 0;
-            for (int x = 0; x < box_.width(); ++x) {
-                sum += cells[x];
-                line[x] = scaled(line[x], alpha(sum, rule));
+        const std::vector<Edge> edges = byFirstBand();
+        std::vector<float> cells(stride_ * kBandRows);
+        std::vector<const Edge*> active;
+        std::size_t next = 0;
+        for (int top = 0; top < box_.height(); top += kBandRows) {
+            const int rows = std::min(kBandRows, box_.height() - top);
+            std::fill(cells.begin(), cells.end(), 0.0f);
+            while (next < edges.size() && edges[next].top < top + rows)
+                active.push_back(&edges[next++]);
+            for (const Edge* edge : active)
+                addLine(*edge, cells.data(), top, top + rows);
+            std::erase_if(active, [&](const Edge* edge) { return edge->bottom <= top + rows; });
+            for (int y = 0; y < rows; ++y) {
+                const float* row = cells.data() + std::size_t(y) * stride_;
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(top + y));
+                float sum = 0;
+                for (int x = 0; x < box_.width(); ++x) {
+                    sum += row[x];
+                    line[x] = scaled(line[x], alpha(sum, rule));
+                }
             }
         }
         return image;
     }
 
 private:
+    // An edge in box coordinates, top to bottom; direction is -1 for one that runs upwards.
+    struct Edge {
+        QPointF from;
+        double top, bottom, dxdy, direction;
+    };
+
+    static constexpr int kBandRows = 32;
+
     // Coverage from a running sum, as Qt's rasterizer folds it: any winding counts under the
     // winding rule, odd ones under the odd-even rule.
     static int alpha(float sum, Qt::FillRule rule)
@@ -139,8 +158,24 @@ private:
         return channel(premultiplied, 24) | channel(premultiplied, 16) | channel(premultiplied, 8) | channel(premultiplied, 0);
     }
 
-    // An edge, in box coordinates, row by row.
-    void addLine(QPointF a, QPointF b)
+    static int bandOf(const Edge& edge) { return edge.top <= 0 ? 0 : int(edge.top) / kBandRows; }
+
+    // The edges in the order of the band each starts in (a counting sort: the bands are few).
+    std::vector<Edge> byFirstBand() const
+    {
+        const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
+        std::vector<std::size_t> starts(bands + 1, 0);
+        for (const Edge& edge : edges_)
+            ++starts[std::size_t(bandOf(edge)) + 1];
+        for (std::size_t band = 0; band < bands; ++band)
+            starts[band + 1] += starts[band];
+        std::vector<Edge> sorted(edges_.size());
+        for (const Edge& edge : edges_)
+            sorted[starts[std::size_t(bandOf(edge))]++] = edge;
+        return sorted;
+    }
+
+    void addEdge(QPointF a, QPointF b)
     {
         if (a.y() == b.y())
             return; // a level edge adds nothing
@@ -149,23 +184,30 @@ private:
             std::swap(a, b);
             direction = -1;
         }
-        const double top = std::max(a.y(), 0.0);
-        const double bottom = std::min(b.y(), double(box_.height()));
-        if (top >= bottom)
+        if (b.y() <= 0 || a.y() >= box_.height())
+            return; // above or below every row
+        edges_.push_back({a, a.y(), b.y(), (b.x() - a.x()) / (b.y() - a.y()), direction});
+    }
+
+    // What an edge adds to the rows of one band, [top, bottom) of the box, cells holding them.
+    void addLine(const Edge& e, float* cells, int top, int bottom) const
+    {
+        const double y0 = std::max(e.top, double(top));
+        const double y1 = std::min(e.bottom, double(bottom));
+        if (y0 >= y1)
             return;
-        const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
-        int row = int(std::floor(top));
-        double y0 = top;
-        double x0 = a.x() + (y0 - a.y()) * dxdy;
-        float* cells = cells_.data() + std::size_t(row) * stride_;
-        while (y0 < bottom) {
-            const double y1 = std::min(bottom, double(row + 1));
-            const double x1 = a.x() + (y1 - a.y()) * dxdy;
-            addSpan(cells, x0, x1, direction * (y1 - y0));
-            y0 = y1;
+        int row = int(std::floor(y0));
+        double from = y0;
+        double x0 = e.from.x() + (from - e.from.y()) * e.dxdy;
+        float* rowCells = cells + std::size_t(row - top) * stride_;
+        while (from < y1) {
+            const double to = std::min(y1, double(row + 1));
+            const double x1 = e.from.x() + (to - e.from.y()) * e.dxdy;
+            addSpan(rowCells, x0, x1, e.direction * (to - from));
+            from = to;
             x0 = x1;
             ++row;
-            cells += stride_;
+            rowCells += stride_;
         }
     }
 
@@ -216,12 +258,12 @@ private:
 
     QRect box_;
     std::size_t stride_;
-    std::vector<float> cells_;
+    std::vector<Edge> edges_;
     QPointF start_;
     QPointF current_;
 };
 
-void drawCoverage(QPainter& painter, const CoverageAccumulator& coverage, const QRect& box, const QBrush& brush,
+void drawCoverage(QPainter& painter, CoverageAccumulator& coverage, const QRect& box, const QBrush& brush,
                   Qt::FillRule rule)
 {
     painter.drawImage(box.topLeft(), coverage.paint(brush, painter.brushOrigin(), rule));

@@ -1,0 +1,422 @@
+// Pages made to send the player's algorithms far past any real page's work: the corpus's
+// hostile pages, and crafted variations of each kind (widened self-crossing paths, wide styled
+// pens over many polygons, thousands of flood fills, tens of thousands of palette changes), at
+// the preview's size, at 600 x 848 and at 2000 x 2000. Each plays to its end inside the time
+// limit, in less than a gigabyte more memory (a crafted page's square after its hostile
+// records is drawn); and the renderer draws each under a 4 GB address-space limit.
+
+#include "Corpus.h"
+#include "EmfWriter.h"
+#include "Watchdog.h"
+#include "metafile/Metafile.h"
+#include "playback/Player.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using emfwriter::EmfWriter;
+using emfwriter::Payload;
+using emfwriter::Point;
+
+struct PageSize {
+    const char* name;
+    QSize size;
+};
+const PageSize kSizes[] = {{"preview", {234, 331}}, {"screen", {600, 848}}, {"maximised", {2000, 2000}}};
+
+constexpr std::uint32_t kStockBlackBrush = 0x80000004, kStockBlackPen = 0x80000007;
+constexpr std::uint32_t kExtCreatePen = 95, kPolyPolygon16 = 91, kPolylineTo16 = 89, kWidenPath = 66,
+                        kExtFloodFill = 53, kCreatePalette = 49, kSelectPalette = 48, kSetPaletteEntries = 50,
+                        kResizePalette = 51;
+constexpr int kGeometric = 0x10000, kUserStyle = 7, kDot = 2, kHatched = 2;
+
+// Points spread over the writer's 794 x 1123 page, the same on every run.
+std::vector<Point> scatteredPoints(int count)
+{
+    std::vector<Point> points;
+    std::uint32_t random = 12345;
+    for (int i = 0; i < count; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int x = int((random >> 8) % 794);
+        random = random * 1103515245u + 12345u;
+        points.push_back({x, int((random >> 8) % 1123)});
+    }
+    return points;
+}
+
+// EMR_EXTCREATEPEN: a geometric pen with a solid or hatched brush and user style entries.
+void extPen(EmfWriter& w, int index, int style, int width, std::uint32_t color, const std::vector<std::uint32_t>& entries,
+            int brushStyle = 0, int hatch = 0)
+{
+    w.createPen(index, 0, 1, 0); // reserves the handle
+    Payload p;
+    p.u32(std::uint32_t(index)).u32(0).u32(0).u32(0).u32(0);
+    p.u32(std::uint32_t(kGeometric | style)).u32(std::uint32_t(width)).u32(std::uint32_t(brushStyle)).u32(color);
+    p.u32(std::uint32_t(hatch)).u32(std::uint32_t(entries.size()));
+    for (std::uint32_t e : entries)
+        p.u32(e);
+    w.record(kExtCreatePen, p);
+    w.selectObject(std::uint32_t(index));
+}
+
+// A path of one figure of 32,000 points crossing itself all over the page, widened by a pen.
+void widenedScribble(EmfWriter& w, const std::function<void(EmfWriter&)>& selectPen)
+{
+    w.beginPath();
+    w.moveTo(400, 500);
+    Payload p;
+    const std::vector<Point> points = scatteredPoints(32000);
+    p.rect(0, 0, 794, 1123).u32(std::uint32_t(points.size()));
+    for (const Point& pt : points)
+        p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y));
+    w.record(kPolylineTo16, p);
+    w.endPath();
+    selectPen(w);
+    w.record(kWidenPath);
+    w.createBrush(2, 0, 0x00C000);
+    w.selectObject(2);
+}
+
+// 384 small triangles in a grid over the page, as one PolyPolygon16.
+void smallPolygons(EmfWriter& w)
+{
+    Payload p;
+    p.rect(0, 0, 794, 1123).u32(384).u32(384 * 3);
+    for (int i = 0; i < 384; ++i)
+        p.u32(3);
+    for (int i = 0; i < 384; ++i) {
+        const int x = 20 + (i % 16) * 47, y = 20 + (i / 16) * 45;
+        p.i16(std::int16_t(x)).i16(std::int16_t(y)).i16(std::int16_t(x + 40)).i16(std::int16_t(y + 7));
+        p.i16(std::int16_t(x + 20)).i16(std::int16_t(y + 36));
+    }
+    w.record(kPolyPolygon16, p);
+}
+
+// Outlines that flood fills stop at: a rectangle, and an ellipse beside it.
+void fillableShapes(EmfWriter& w)
+{
+    w.createPen(1, 0, 3, 0);
+    w.selectObject(1);
+    w.selectObject(0x80000005); // NULL_BRUSH
+    w.rectangle(100, 100, 600, 800);
+    w.ellipse(200, 200, 400, 500);
+    w.createBrush(3, 0, 0xFF0000);
+    w.createBrush(4, 0, 0x00FF00);
+    w.createBrush(5, kHatched, 0x0000FF, 5);
+}
+
+void floodFill(EmfWriter& w, int x, int y, std::uint32_t color, int mode)
+{
+    w.record(kExtFloodFill, {x, y, std::int32_t(color), mode});
+}
+
+void createPalette(EmfWriter& w, int index, int entries)
+{
+    w.createBrush(index, 0, 0); // reserves the handle
+    Payload p;
+    p.u32(std::uint32_t(index)).u16(0x300).u16(std::uint16_t(entries));
+    for (int i = 0; i < entries; ++i)
+        p.u32(std::uint32_t(i * 0x010101));
+    w.record(kCreatePalette, p);
+    w.record(kSelectPalette, {index});
+}
+
+struct CraftedPage {
+    const char* name;
+    std::function<void(EmfWriter&)> write;
+};
+
+std::vector<CraftedPage> craftedPages()
+{
+    return {
+        {"widened_scribble_filled",
+         [](EmfWriter& w) {
+             widenedScribble(w, [](EmfWriter& w) {
+                 w.createPen(1, 0, 12, 0);
+                 w.selectObject(1);
+             });
+             w.fillPath();
+         }},
+        {"widened_scribble_stroked_and_filled",
+         [](EmfWriter& w) {
+             widenedScribble(w, [](EmfWriter& w) {
+                 w.createPen(1, 0, 12, 0);
+                 w.selectObject(1);
+             });
+             w.strokeAndFillPath();
+         }},
+        {"scribble_widened_by_a_dotted_pen",
+         [](EmfWriter& w) {
+             widenedScribble(w, [](EmfWriter& w) { extPen(w, 1, kUserStyle, 16, 0, {1, 1}); });
+             w.fillPath();
+         }},
+        {"polygons_under_a_wide_user_styled_pen",
+         [](EmfWriter& w) {
+             extPen(w, 1, kUserStyle, 16, 0xFF0000, {0, 1});
+             smallPolygons(w);
+         }},
+        {"polygons_under_a_wide_hatched_dotted_pen",
+         [](EmfWriter& w) {
+             extPen(w, 1, kDot, 16, 0x0000FF, {}, kHatched, 5);
+             smallPolygons(w);
+         }},
+        {"flood_fills_over_the_same_areas",
+         [](EmfWriter& w) {
+             fillableShapes(w);
+             for (int i = 0; i < 2000; ++i) {
+                 w.selectObject(std::uint32_t(3 + i % 2));
+                 floodFill(w, 50, 50, 0, 0);
+                 floodFill(w, 300, 300, 0, 0);
+                 floodFill(w, 250, 150, 0, 0);
+             }
+         }},
+        {"flood_fills_with_a_hatched_brush",
+         [](EmfWriter& w) {
+             fillableShapes(w);
+             w.selectObject(5);
+             for (int i = 0; i < 2000; ++i)
+                 floodFill(w, 300, 300, 0, 0);
+         }},
+        {"flood_fills_seeded_off_the_page_and_the_clip",
+         [](EmfWriter& w) {
+             fillableShapes(w);
+             w.intersectClipRect(300, 300, 700, 700);
+             w.selectObject(3);
+             for (int i = 0; i < 2000; ++i) {
+                 floodFill(w, -5000 + i, 300, 0, 0);
+                 floodFill(w, 300, 3000000, 0, 0);
+                 floodFill(w, 50, 50 + i % 200, 0, 0);
+             }
+         }},
+        {"palette_changed_30000_times",
+         [](EmfWriter& w) {
+             createPalette(w, 1, 256);
+             for (int i = 0; i < 30000; ++i) {
+                 if (i % 2) {
+                     w.record(kResizePalette, {1, i % 4 == 1 ? 65535 : 300});
+                 } else {
+                     Payload p;
+                     p.u32(1).u32(std::uint32_t(i % 200)).u32(8);
+                     for (int k = 0; k < 8; ++k)
+                         p.u32(std::uint32_t(k * 1000));
+                     w.record(kSetPaletteEntries, p);
+                 }
+             }
+             w.createBrush(2, 0, 0x01000005); // PALETTEINDEX(5)
+             w.selectObject(2);
+             w.rectangle(500, 500, 700, 700);
+         }},
+        {"palette_resized_back_and_forth",
+         [](EmfWriter& w) {
+             createPalette(w, 1, 16);
+             for (int i = 0; i < 40000; ++i)
+                 w.record(kResizePalette, {1, i % 2 ? 65535 : 1});
+         }},
+    };
+}
+
+QByteArray withMarkerSquare(const CraftedPage& page)
+{
+    EmfWriter writer;
+    writer.saveDc();
+    page.write(writer);
+    writer.restoreDc(-1);
+    writer.setMapMode(1);
+    writer.setWorldTransform(1, 0, 0, 1, 0, 0);
+    writer.selectObject(kStockBlackBrush);
+    writer.selectObject(kStockBlackPen);
+    writer.record(75, {0, 5}); // clip reset: EMR_EXTSELECTCLIPRGN, RGN_COPY, no region
+    writer.rectangle(100, 100, 400, 400);
+    return writer.finish();
+}
+
+std::vector<std::byte> bytesOf(const QByteArray& data)
+{
+    std::vector<std::byte> bytes(std::size_t(data.size()));
+    std::memcpy(bytes.data(), data.constData(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::byte> readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(chars.size());
+    std::memcpy(bytes.data(), chars.data(), chars.size());
+    return bytes;
+}
+
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Plays a page onto a white image of the size under the watchdog, the picture frame over the
+// whole image; the page is expected to play to its end.
+QImage playToTheEnd(const std::vector<std::byte>& bytes, QSize size, const std::string& what)
+{
+    QImage image;
+    emf::PlaybackStats stats;
+    const long peakBefore = peakMemoryKb();
+    robustness::runWithWatchdog(what, [&] {
+        const auto metafile = emf::Metafile::fromBytes(bytes);
+        if (!metafile)
+            return;
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        stats = emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), robustness::playTimeLimit());
+    });
+    EXPECT_FALSE(image.isNull()) << what << " was refused";
+    EXPECT_FALSE(stats.timedOut) << what << " ran into the time limit after " << stats.records << " records";
+    EXPECT_LT(peakMemoryKb() - peakBefore, 1024 * 1024) << what << " took more than 1 GB";
+    return image;
+}
+
+std::string sizeName(const PageSize& size)
+{
+    return std::string(size.name) + "_" + std::to_string(size.size.width()) + "x" + std::to_string(size.size.height());
+}
+
+class CorpusHostilePage : public testing::TestWithParam<std::tuple<fs::path, PageSize>> {};
+
+TEST_P(CorpusHostilePage, PlaysToItsEnd)
+{
+    QUORVEL_SKIP_WITHOUT_CORPUS();
+    const auto& [path, size] = GetParam();
+    playToTheEnd(readFile(path), size.size, path.filename().string() + " at " + sizeName(size));
+}
+
+std::vector<fs::path> hostileFiles()
+{
+    std::vector<fs::path> files = testsupport::corpusFiles("hostile");
+    if (files.empty())
+        files.push_back({}); // one test that reports the corpus missing
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusHostilePage, testing::Combine(testing::ValuesIn(hostileFiles()), testing::ValuesIn(kSizes)),
+                         [](const testing::TestParamInfo<CorpusHostilePage::ParamType>& info) {
+                             const fs::path& path = std::get<0>(info.param);
+                             return (path.empty() ? std::string("corpus_missing") : testsupport::testNameFor(path.stem().string()))
+                                 + "_" + sizeName(std::get<1>(info.param));
+                         });
+
+class CraftedHostilePage : public testing::TestWithParam<std::tuple<CraftedPage, PageSize>> {};
+
+TEST_P(CraftedHostilePage, PlaysToItsEnd)
+{
+    const auto& [page, size] = GetParam();
+    const QImage image = playToTheEnd(bytesOf(withMarkerSquare(page)), size.size, std::string(page.name) + " at " + sizeName(size));
+    ASSERT_FALSE(image.isNull());
+    const QPoint square(size.size.width() * 250 / 794, size.size.height() * 250 / 1123);
+    EXPECT_LT(qGray(image.pixel(square)), 50) << "the square after the hostile records is missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, CraftedHostilePage, testing::Combine(testing::ValuesIn(craftedPages()), testing::ValuesIn(kSizes)),
+                         [](const testing::TestParamInfo<CraftedHostilePage::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + sizeName(std::get<1>(info.param));
+                         });
+
+// Past its time limit playback stops and the page keeps what was drawn, as after a broken
+// record: here a page of flood fills that each find the page changed (and search it again)
+// stops after a second, its first square drawn and its last one not.
+TEST(TimeLimit, EndsPlaybackWithWhatWasDrawn)
+{
+    EmfWriter w;
+    w.selectObject(kStockBlackBrush);
+    w.rectangle(0, 0, 100, 100);
+    fillableShapes(w);
+    w.selectObject(3);
+    for (int i = 0; i < 100000; ++i) {
+        w.record(15, {250 + i % 100, 250, 0}); // EMR_SETPIXELV
+        floodFill(w, 300, 300, 0, 0);
+    }
+    w.selectObject(kStockBlackBrush);
+    w.rectangle(700, 1000, 794, 1123);
+    const std::vector<std::byte> bytes = bytesOf(w.finish());
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    emf::PlaybackStats stats;
+    robustness::runWithWatchdog("the time limit", [&] {
+        const auto metafile = emf::Metafile::fromBytes(bytes);
+        ASSERT_TRUE(metafile);
+        QPainter painter(&image);
+        stats = emf::play(*metafile, painter, QRectF(0, 0, 1000, 1000), std::chrono::seconds(1));
+    });
+    EXPECT_TRUE(stats.timedOut);
+    EXPECT_LT(stats.records, 200000);
+    EXPECT_EQ(image.pixel(50, 40), qRgb(0, 0, 0)) << "the first square";
+    EXPECT_EQ(image.pixel(950, 990), qRgb(255, 255, 255)) << "the last square";
+}
+
+// The renderer as a process under a 4 GB address-space limit, at the largest sizes: Qt's
+// allocations fail there, where the machine's memory would hide a runaway one. (The sanitizers
+// reserve far more address space than that for themselves.)
+struct PageFile {
+    std::string name;
+    std::function<QByteArray()> bytes;
+};
+
+std::vector<PageFile> pageFiles()
+{
+    std::vector<PageFile> files;
+    for (const fs::path& path : testsupport::corpusFiles("hostile")) {
+        files.push_back({testsupport::testNameFor(path.stem().string()), [path] {
+                             QFile file(QString::fromStdString(path.string()));
+                             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                         }});
+    }
+    for (const CraftedPage& page : craftedPages())
+        files.push_back({page.name, [page] { return withMarkerSquare(page); }});
+    return files;
+}
+
+class FourGigabytes : public testing::TestWithParam<PageFile> {};
+
+TEST_P(FourGigabytes, AreEnoughToDrawThePage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString page = dir.filePath("page.emf");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes());
+    file.close();
+    for (const char* size : {"2000x2000", "1643x930"}) {
+        QProcess process;
+        process.start("/bin/sh", {"-c", "ulimit -v 4194304 && exec \"$0\" --size \"$1\" \"$2\" \"$3\"",
+                                  QStringLiteral(QUORVEL_RENDER), size, page, dir.filePath("page.png")});
+        ASSERT_TRUE(process.waitForFinished(int(robustness::watchdogTimeout().count())));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "at " << size;
+        EXPECT_EQ(process.exitCode(), 0) << "at " << size << ": " << process.readAllStandardError().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, FourGigabytes, testing::ValuesIn(pageFiles()),
+                         [](const testing::TestParamInfo<PageFile>& info) { return info.param.name; });
+
+} // namespace
