@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using emfwriter::EmfWriter;
-using emfwriter::Payload;
 using emfwriter::Point;
 
 struct PageSize {
@@ -42,10 +41,7 @@ struct PageSize {
 };
 const PageSize kSizes[] = {{"preview", {234, 331}}, {"screen", {600, 848}}, {"maximised", {2000, 2000}}};
 
-constexpr std::uint32_t kStockBlackBrush = 0x80000004, kStockBlackPen = 0x80000007;
-constexpr std::uint32_t kExtCreatePen = 95, kPolyPolygon16 = 91, kPolylineTo16 = 89, kWidenPath = 66,
-                        kExtFloodFill = 53, kCreatePalette = 49, kSelectPalette = 48, kSetPaletteEntries = 50,
-                        kResizePalette = 51;
+constexpr std::uint32_t kStockBlackBrush = 0x80000004, kStockBlackPen = 0x80000007, kNullBrush = 0x80000005;
 constexpr int kGeometric = 0x10000, kUserStyle = 7, kDot = 2, kHatched = 2;
 
 // Points spread over the writer's 794 x 1123 page, the same on every run.
@@ -62,35 +58,17 @@ std::vector<Point> scatteredPoints(int count)
     return points;
 }
 
-// EMR_EXTCREATEPEN: a geometric pen with a solid or hatched brush and user style entries.
-void extPen(EmfWriter& w, int index, int style, int width, std::uint32_t color, const std::vector<std::uint32_t>& entries,
-            int brushStyle = 0, int hatch = 0)
-{
-    w.createPen(index, 0, 1, 0); // reserves the handle
-    Payload p;
-    p.u32(std::uint32_t(index)).u32(0).u32(0).u32(0).u32(0);
-    p.u32(std::uint32_t(kGeometric | style)).u32(std::uint32_t(width)).u32(std::uint32_t(brushStyle)).u32(color);
-    p.u32(std::uint32_t(hatch)).u32(std::uint32_t(entries.size()));
-    for (std::uint32_t e : entries)
-        p.u32(e);
-    w.record(kExtCreatePen, p);
-    w.selectObject(std::uint32_t(index));
-}
-
-// A path of one figure of 32,000 points crossing itself all over the page, widened by a pen.
+// A path of one figure of 32,000 points crossing itself all over the page, widened by the pen
+// that selectPen selects; a green brush for what follows.
 void widenedScribble(EmfWriter& w, const std::function<void(EmfWriter&)>& selectPen)
 {
     w.beginPath();
     w.moveTo(400, 500);
-    Payload p;
-    const std::vector<Point> points = scatteredPoints(32000);
-    p.rect(0, 0, 794, 1123).u32(std::uint32_t(points.size()));
-    for (const Point& pt : points)
-        p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y));
-    w.record(kPolylineTo16, p);
+    w.polylineTo16(scatteredPoints(32000));
     w.endPath();
     selectPen(w);
-    w.record(kWidenPath);
+    w.selectObject(1);
+    w.widenPath();
     w.createBrush(2, 0, 0x00C000);
     w.selectObject(2);
 }
@@ -98,45 +76,26 @@ void widenedScribble(EmfWriter& w, const std::function<void(EmfWriter&)>& select
 // 384 small triangles in a grid over the page, as one PolyPolygon16.
 void smallPolygons(EmfWriter& w)
 {
-    Payload p;
-    p.rect(0, 0, 794, 1123).u32(384).u32(384 * 3);
-    for (int i = 0; i < 384; ++i)
-        p.u32(3);
+    std::vector<std::vector<Point>> triangles;
     for (int i = 0; i < 384; ++i) {
         const int x = 20 + (i % 16) * 47, y = 20 + (i / 16) * 45;
-        p.i16(std::int16_t(x)).i16(std::int16_t(y)).i16(std::int16_t(x + 40)).i16(std::int16_t(y + 7));
-        p.i16(std::int16_t(x + 20)).i16(std::int16_t(y + 36));
+        triangles.push_back({{x, y}, {x + 40, y + 7}, {x + 20, y + 36}});
     }
-    w.record(kPolyPolygon16, p);
+    w.polyPoly(91, triangles, true);
 }
 
-// Outlines that flood fills stop at: a rectangle, and an ellipse beside it.
+// Outlines that flood fills stop at, a rectangle and an ellipse inside it; brushes 3 and 4
+// solid, 5 hatched.
 void fillableShapes(EmfWriter& w)
 {
     w.createPen(1, 0, 3, 0);
     w.selectObject(1);
-    w.selectObject(0x80000005); // NULL_BRUSH
+    w.selectObject(kNullBrush);
     w.rectangle(100, 100, 600, 800);
     w.ellipse(200, 200, 400, 500);
     w.createBrush(3, 0, 0xFF0000);
     w.createBrush(4, 0, 0x00FF00);
     w.createBrush(5, kHatched, 0x0000FF, 5);
-}
-
-void floodFill(EmfWriter& w, int x, int y, std::uint32_t color, int mode)
-{
-    w.record(kExtFloodFill, {x, y, std::int32_t(color), mode});
-}
-
-void createPalette(EmfWriter& w, int index, int entries)
-{
-    w.createBrush(index, 0, 0); // reserves the handle
-    Payload p;
-    p.u32(std::uint32_t(index)).u16(0x300).u16(std::uint16_t(entries));
-    for (int i = 0; i < entries; ++i)
-        p.u32(std::uint32_t(i * 0x010101));
-    w.record(kCreatePalette, p);
-    w.record(kSelectPalette, {index});
 }
 
 struct CraftedPage {
@@ -149,33 +108,29 @@ std::vector<CraftedPage> craftedPages()
     return {
         {"widened_scribble_filled",
          [](EmfWriter& w) {
-             widenedScribble(w, [](EmfWriter& w) {
-                 w.createPen(1, 0, 12, 0);
-                 w.selectObject(1);
-             });
+             widenedScribble(w, [](EmfWriter& w) { w.createPen(1, 0, 12, 0); });
              w.fillPath();
          }},
         {"widened_scribble_stroked_and_filled",
          [](EmfWriter& w) {
-             widenedScribble(w, [](EmfWriter& w) {
-                 w.createPen(1, 0, 12, 0);
-                 w.selectObject(1);
-             });
+             widenedScribble(w, [](EmfWriter& w) { w.createPen(1, 0, 12, 0); });
              w.strokeAndFillPath();
          }},
         {"scribble_widened_by_a_dotted_pen",
          [](EmfWriter& w) {
-             widenedScribble(w, [](EmfWriter& w) { extPen(w, 1, kUserStyle, 16, 0, {1, 1}); });
+             widenedScribble(w, [](EmfWriter& w) { w.extCreatePen(1, kGeometric | kUserStyle, 16, 0, {1, 1}); });
              w.fillPath();
          }},
         {"polygons_under_a_wide_user_styled_pen",
          [](EmfWriter& w) {
-             extPen(w, 1, kUserStyle, 16, 0xFF0000, {0, 1});
+             w.extCreatePen(1, kGeometric | kUserStyle, 16, 0xFF0000, {0, 1});
+             w.selectObject(1);
              smallPolygons(w);
          }},
         {"polygons_under_a_wide_hatched_dotted_pen",
          [](EmfWriter& w) {
-             extPen(w, 1, kDot, 16, 0x0000FF, {}, kHatched, 5);
+             w.extCreatePen(1, kGeometric | kDot, 16, 0x0000FF, {}, kHatched, 5);
+             w.selectObject(1);
              smallPolygons(w);
          }},
         {"flood_fills_over_the_same_areas",
@@ -183,9 +138,9 @@ std::vector<CraftedPage> craftedPages()
              fillableShapes(w);
              for (int i = 0; i < 2000; ++i) {
                  w.selectObject(std::uint32_t(3 + i % 2));
-                 floodFill(w, 50, 50, 0, 0);
-                 floodFill(w, 300, 300, 0, 0);
-                 floodFill(w, 250, 150, 0, 0);
+                 w.extFloodFill(50, 50, 0, 0);
+                 w.extFloodFill(300, 300, 0, 0);
+                 w.extFloodFill(250, 150, 0, 0);
              }
          }},
         {"flood_fills_with_a_hatched_brush",
@@ -193,7 +148,7 @@ std::vector<CraftedPage> craftedPages()
              fillableShapes(w);
              w.selectObject(5);
              for (int i = 0; i < 2000; ++i)
-                 floodFill(w, 300, 300, 0, 0);
+                 w.extFloodFill(300, 300, 0, 0);
          }},
         {"flood_fills_seeded_off_the_page_and_the_clip",
          [](EmfWriter& w) {
@@ -201,24 +156,20 @@ std::vector<CraftedPage> craftedPages()
              w.intersectClipRect(300, 300, 700, 700);
              w.selectObject(3);
              for (int i = 0; i < 2000; ++i) {
-                 floodFill(w, -5000 + i, 300, 0, 0);
-                 floodFill(w, 300, 3000000, 0, 0);
-                 floodFill(w, 50, 50 + i % 200, 0, 0);
+                 w.extFloodFill(-5000 + i, 300, 0, 0);
+                 w.extFloodFill(300, 3000000, 0, 0);
+                 w.extFloodFill(50, 50 + i % 200, 0, 0);
              }
          }},
         {"palette_changed_30000_times",
          [](EmfWriter& w) {
-             createPalette(w, 1, 256);
+             w.createPalette(1, std::vector<std::uint32_t>(256, 0x808080));
+             w.selectPalette(1);
              for (int i = 0; i < 30000; ++i) {
-                 if (i % 2) {
-                     w.record(kResizePalette, {1, i % 4 == 1 ? 65535 : 300});
-                 } else {
-                     Payload p;
-                     p.u32(1).u32(std::uint32_t(i % 200)).u32(8);
-                     for (int k = 0; k < 8; ++k)
-                         p.u32(std::uint32_t(k * 1000));
-                     w.record(kSetPaletteEntries, p);
-                 }
+                 if (i % 2)
+                     w.resizePalette(1, i % 4 == 1 ? 65535 : 300);
+                 else
+                     w.setPaletteEntries(1, i % 200, {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000});
              }
              w.createBrush(2, 0, 0x01000005); // PALETTEINDEX(5)
              w.selectObject(2);
@@ -226,9 +177,10 @@ std::vector<CraftedPage> craftedPages()
          }},
         {"palette_resized_back_and_forth",
          [](EmfWriter& w) {
-             createPalette(w, 1, 16);
+             w.createPalette(1, std::vector<std::uint32_t>(16, 0x808080));
+             w.selectPalette(1);
              for (int i = 0; i < 40000; ++i)
-                 w.record(kResizePalette, {1, i % 2 ? 65535 : 1});
+                 w.resizePalette(1, i % 2 ? 65535 : 1);
          }},
     };
 }
@@ -349,8 +301,8 @@ TEST(TimeLimit, EndsPlaybackWithWhatWasDrawn)
     fillableShapes(w);
     w.selectObject(3);
     for (int i = 0; i < 100000; ++i) {
-        w.record(15, {250 + i % 100, 250, 0}); // EMR_SETPIXELV
-        floodFill(w, 300, 300, 0, 0);
+        w.setPixelV(250 + i % 100, 250, 0);
+        w.extFloodFill(300, 300, 0, 0);
     }
     w.selectObject(kStockBlackBrush);
     w.rectangle(700, 1000, 794, 1123);

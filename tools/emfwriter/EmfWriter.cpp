@@ -146,6 +146,54 @@ void EmfWriter::poly32(std::uint32_t type, const std::vector<Point>& points)
     record(type, p);
 }
 
+void EmfWriter::polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit)
+{
+    Payload p;
+    std::uint32_t total = 0;
+    for (const auto& figure : figures)
+        total += std::uint32_t(figure.size());
+    p.rect(0, 0, -1, -1).u32(std::uint32_t(figures.size())).u32(total);
+    for (const auto& figure : figures)
+        p.u32(std::uint32_t(figure.size()));
+    for (const auto& figure : figures) {
+        for (const Point& pt : figure)
+            sixteenBit ? p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y)) : p.i32(pt.x).i32(pt.y);
+    }
+    record(type, p);
+}
+
+void EmfWriter::extCreatePen(int index, int style, int width, std::uint32_t colorRef,
+                             const std::vector<std::uint32_t>& entries, int brushStyle, int hatch)
+{
+    maxHandle_ = std::max(maxHandle_, index);
+    Payload p;
+    p.u32(std::uint32_t(index)).u32(0).u32(0).u32(0).u32(0); // no brush bitmap
+    p.u32(std::uint32_t(style)).u32(std::uint32_t(width)).u32(std::uint32_t(brushStyle)).u32(colorRef);
+    p.u32(std::uint32_t(hatch)).u32(std::uint32_t(entries.size()));
+    for (std::uint32_t e : entries)
+        p.u32(e);
+    record(95, p);
+}
+
+void EmfWriter::createPalette(int index, const std::vector<std::uint32_t>& entries)
+{
+    maxHandle_ = std::max(maxHandle_, index);
+    Payload p;
+    p.u32(std::uint32_t(index)).u16(0x300).u16(std::uint16_t(entries.size()));
+    for (std::uint32_t e : entries)
+        p.u32(e);
+    record(49, p);
+}
+
+void EmfWriter::setPaletteEntries(int index, int start, const std::vector<std::uint32_t>& entries)
+{
+    Payload p;
+    p.u32(std::uint32_t(index)).u32(std::uint32_t(start)).u32(std::uint32_t(entries.size()));
+    for (std::uint32_t e : entries)
+        p.u32(e);
+    record(50, p);
+}
+
 void EmfWriter::createPen(int index, int style, int width, std::uint32_t colorRef)
 {
     maxHandle_ = std::max(maxHandle_, index);

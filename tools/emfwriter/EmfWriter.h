@@ -76,6 +76,10 @@ public:
     void polyBezier16(const std::vector<Point>& points) { poly16(85, points); }
     void polyline(const std::vector<Point>& points) { poly32(4, points); }
     void polygon(const std::vector<Point>& points) { poly32(3, points); }
+    void polylineTo16(const std::vector<Point>& points) { poly16(89, points); }
+    // EMR_POLYPOLYGON, EMR_POLYPOLYLINE and their 16-bit forms: the figures' point counts,
+    // then all their points.
+    void polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit);
     void intersectClipRect(int l, int t, int r, int b) { record(30, {l, t, r, b}); }
     void excludeClipRect(int l, int t, int r, int b) { record(29, {l, t, r, b}); }
     void beginPath() { record(59); }
@@ -84,6 +88,10 @@ public:
     void fillPath() { record(62, {0, 0, 0, 0}); }
     void strokePath() { record(64, {0, 0, 0, 0}); }
     void strokeAndFillPath() { record(63, {0, 0, 0, 0}); }
+    void widenPath() { record(66); }
+    void setPixelV(int x, int y, std::uint32_t colorRef) { record(15, {x, y, std::int32_t(colorRef)}); }
+    // mode 0: FLOODFILLBORDER, 1: FLOODFILLSURFACE.
+    void extFloodFill(int x, int y, std::uint32_t colorRef, int mode) { record(53, {x, y, std::int32_t(colorRef), mode}); }
 
     // Objects. Each takes the object-table index the record creates; indexes start at 1.
     void createPen(int index, int style, int width, std::uint32_t colorRef);
@@ -92,6 +100,15 @@ public:
     void createFont(int index, int height, const QString& face, int weight = 400, bool italic = false,
                     bool underline = false, bool strikeOut = false, int escapement = 0, int charSet = 0,
                     int pitchAndFamily = 0, int width = 0);
+    // EMR_EXTCREATEPEN without a brush bitmap: a solid or hatched brush, style entries for
+    // PS_USERSTYLE.
+    void extCreatePen(int index, int style, int width, std::uint32_t colorRef, const std::vector<std::uint32_t>& entries = {},
+                      int brushStyle = 0, int hatch = 0);
+    // Palettes: entries as COLORREFs.
+    void createPalette(int index, const std::vector<std::uint32_t>& entries);
+    void selectPalette(int index) { record(48, {index}); }
+    void setPaletteEntries(int index, int start, const std::vector<std::uint32_t>& entries);
+    void resizePalette(int index, int entries) { record(51, {index, entries}); }
     void selectObject(std::uint32_t index) { record(37, {std::int32_t(index)}); }
     void deleteObject(int index) { record(40, {index}); }
 
