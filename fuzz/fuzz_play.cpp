@@ -1,5 +1,7 @@
-// libFuzzer target: opens a metafile from the fuzzer's bytes and plays it into a small image.
-// Any crash, sanitizer report, timeout or runaway allocation is a finding.
+// libFuzzer target: opens a metafile from the fuzzer's bytes and plays it into an image of a
+// size the input chooses (its last byte), from a thumbnail to a maximised window: costs that
+// grow with the output size show only there. Any crash, sanitizer report, timeout or runaway
+// allocation is a finding.
 
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
@@ -10,7 +12,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+
+namespace {
+
+// The reference size first: a well-formed metafile ends in EMR_EOF, whose last byte is 0.
+constexpr QSize kSizes[] = {{600, 848}, {234, 331}, {2000, 2000}, {1643, 930}, {150, 212}, {1240, 1754}, {848, 600}};
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -25,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto metafile = emf::Metafile::fromBytes(std::as_bytes(std::span(data, size)));
     if (!metafile)
         return 0;
-    QImage image(150, 212, QImage::Format_RGB32);
+    const QSize output = kSizes[data[size - 1] % std::size(kSizes)];
+    QImage image(output, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()));
+    emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(output)));
     return 0;
 }
