@@ -1,6 +1,7 @@
 #include "playback/Blit.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/OutputGeometry.h"
 #include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 
@@ -367,7 +368,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
     QPainterPath clip;
     if (clipped) {
         clip = painter.clipPath();
-        bounds &= clip.boundingRect().toAlignedRect();
+        bounds = pixelsWithin(clip.boundingRect(), bounds);
     }
     if (bounds.isEmpty())
         return;

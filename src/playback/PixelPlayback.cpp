@@ -119,6 +119,9 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
     if (!target)
         return true; // filling needs the pixels
     const QPointF point = p.logicalToOutput().map(QPointF(record->start.x, record->start.y));
+    // Off the image (or not a number) before it is rounded to a pixel.
+    if (!QRectF(target->rect()).contains(point))
+        return true;
     const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
     if (!target->rect().contains(start) || (painter.hasClipping() && !painter.clipPath().contains(point)))
         return true;

@@ -1,5 +1,7 @@
 #include "playback/RasterOps.h"
 
+#include "playback/OutputGeometry.h"
+
 #include <QPainterPath>
 
 #include <cmath>
@@ -221,11 +223,12 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
         }
         return;
     }
-    QRect area = deviceBounds.toAlignedRect().adjusted(-1, -1, 1, 1) & image_->rect();
+    // Cut to the image before rounding: a shape may lie 2^31 pixels off it.
+    QRect area = pixelsWithin(deviceBounds.adjusted(-1, -1, 1, 1), image_->rect());
     QPainterPath clip;
     if (target_.hasClipping()) {
         clip = target_.clipPath() * target_.transform();
-        area &= clip.boundingRect().toAlignedRect();
+        area = pixelsWithin(clip.boundingRect(), area);
     }
     if (area.isEmpty()) {
         nothing_ = true;
