@@ -123,8 +123,11 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
     if (!QRectF(target->rect()).contains(point))
         return true;
     const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
-    if (!target->rect().contains(start) || (painter.hasClipping() && !painter.clipPath().contains(point)))
+    const ClipArea& clip = p.drawingClip();
+    if (!target->rect().contains(start) || (!clip.isEverything() && !clip.region().contains(start)))
         return true;
+    // The walk reads the page around the seed: as it stands, whatever a masked clip held back.
+    p.settlePixels();
     const QRgb color = p.color(record->color).rgb();
     QRect box;
     std::vector<std::uint8_t> mask;
