@@ -14,10 +14,10 @@ namespace emf {
 // the region, saved when the mask begins, are put back after drawing.
 class ClipMask {
 public:
-    // Whether the painter can take the region as its clip itself.
-    static bool fitsPainter(const QRegion& region);
+    // Whether the painter can take the region's part within surface as its clip itself.
+    static bool fitsPainter(const QRegion& region, const QRect& surface);
 
-    // Saves the target's pixels of the region's bounding box (the region is cut to the target).
+    // Saves the target's pixels of the region's bounding box (what of it lies on the target).
     void begin(QImage& target, const QRegion& region);
     // Drawing is about to change the target.
     void touch() { touched_ = true; }

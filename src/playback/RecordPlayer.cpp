@@ -168,14 +168,15 @@ void RecordPlayer::applyClip()
     if (!painter_.hasClipping())
         painter_.setClipping(true);
     // Only the surface's part of the region matters to the painter.
-    const QRegion region = effective.region() & surfacePixels();
-    if (ClipMask::fitsPainter(region) || painter_.paintEngine()->type() != QPaintEngine::Raster) {
-        painter_.setClipRegion(region, Qt::ReplaceClip);
+    const QRect surface = surfacePixels();
+    const QRegion& region = effective.region();
+    if (ClipMask::fitsPainter(region, surface) || painter_.paintEngine()->type() != QPaintEngine::Raster) {
+        painter_.setClipRegion(surface.contains(region.boundingRect()) ? region : region & surface, Qt::ReplaceClip);
         return;
     }
     // Too complex for the raster engine: it clips to the bounding box, and the mask keeps the
     // pixels outside the region (on an image; elsewhere the box is all the clip there is).
-    painter_.setClipRect(region.boundingRect(), Qt::ReplaceClip);
+    painter_.setClipRect(region.boundingRect() & surface, Qt::ReplaceClip);
     if (QImage* image = rasterTarget(painter_))
         clipMask_.begin(*image, region);
 }

@@ -174,28 +174,20 @@ public:
     // EMR_EXTSELECTCLIPRGN with rectangles in device pixels; none at all for a null region.
     void selectClipRegion(int mode, const std::vector<QRect>& rects, bool nullRegion = false)
     {
-        Payload p;
-        if (nullRegion) {
-            p.u32(0).u32(std::uint32_t(mode));
-        } else {
-            p.u32(std::uint32_t(32 + 16 * rects.size())).u32(std::uint32_t(mode));
-            p.u32(32).u32(1).u32(std::uint32_t(rects.size())).u32(std::uint32_t(16 * rects.size()));
-            p.rect(0, 0, width_, height_);
-            for (const QRect& r : rects)
-                p.rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-        }
-        writer_.record(type::ExtSelectClipRgn, p);
+        writer_.extSelectClipRgn(mode, rects, nullRegion);
     }
     void fillPage() { writer_.rectangle(-10, -10, width_ + 10, height_ + 10); }
 
     // Plays the page onto a white image of its own size (or another size).
     QImage render() { return render(width_, height_); }
     QImage render(int width, int height) { return render(QSize(width, height), QRectF(0, 0, width, height)); }
-    // Plays the page onto part of a larger image.
-    QImage render(QSize imageSize, const QRectF& destination)
+    // Plays the page onto part of a larger image; on an image of a pixel density above 1 the
+    // destination is in its device-independent pixels.
+    QImage render(QSize imageSize, const QRectF& destination, qreal devicePixelRatio = 1)
     {
         const QByteArray bytes = writer_.finish();
         QImage image(imageSize, QImage::Format_RGB32);
+        image.setDevicePixelRatio(devicePixelRatio);
         image.fill(Qt::white);
         const auto metafile =
             emf::Metafile::fromBytes(std::as_bytes(std::span<const char>(bytes.constData(), std::size_t(bytes.size()))));
