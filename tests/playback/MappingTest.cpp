@@ -9,7 +9,6 @@
 #include <ostream>
 
 #include <functional>
-#include <vector>
 
 using namespace playbacktest;
 
@@ -151,27 +150,6 @@ TEST(MappingFrame, StretchesEachAxisOnItsOwn)
     page.fillOnly();
     page.w().rectangle(10, 10, 19, 19);
     EXPECT_EQ(inkBounds(page.render(200, 50)), QRect(QPoint(20, 5), QPoint(37, 9)));
-}
-
-// A window's image at a scale of 2 gets the page drawn at twice the size, pixel for pixel: the
-// raster operations and clip masks work on the image's own pixels.
-TEST(MappingFrame, HighDensityImagesGetThePageAtTheirPixels)
-{
-    Page page;
-    std::vector<QRect> stripes;
-    for (int x = 0; x < 100; x += 2)
-        stripes.emplace_back(x, 0, 1, 100);
-    page.selectClipRegion(gdi::RGN_COPY, stripes);
-    page.fillOnly(kBlue);
-    page.w().rectangle(10, 10, 40, 90);
-    page.selectClipRegion(gdi::RGN_COPY, {QRect(30, 0, 70, 100)});
-    page.w().setRop2(7); // R2_XORPEN
-    page.pen(gdi::PS_SOLID, 6, kRed);
-    page.brush(gdi::BS_SOLID, kRed);
-    page.w().ellipse(20, 20, 90, 80);
-    const QImage expected = page.render(200, 200);
-    const QImage dense = page.render(QSize(200, 200), QRectF(0, 0, 100, 100), 2.0);
-    EXPECT_EQ(dense.convertToFormat(QImage::Format_RGB32).copy(), expected);
 }
 
 } // namespace

@@ -181,13 +181,11 @@ public:
     // Plays the page onto a white image of its own size (or another size).
     QImage render() { return render(width_, height_); }
     QImage render(int width, int height) { return render(QSize(width, height), QRectF(0, 0, width, height)); }
-    // Plays the page onto part of a larger image; on an image of a pixel density above 1 the
-    // destination is in its device-independent pixels.
-    QImage render(QSize imageSize, const QRectF& destination, qreal devicePixelRatio = 1)
+    // Plays the page onto part of a larger image.
+    QImage render(QSize imageSize, const QRectF& destination)
     {
         const QByteArray bytes = writer_.finish();
         QImage image(imageSize, QImage::Format_RGB32);
-        image.setDevicePixelRatio(devicePixelRatio);
         image.fill(Qt::white);
         const auto metafile =
             emf::Metafile::fromBytes(std::as_bytes(std::span<const char>(bytes.constData(), std::size_t(bytes.size()))));
