@@ -74,18 +74,32 @@ public:
     const std::vector<Span>& runs(std::vector<Crossing>& crossings)
     {
         runs_.clear();
+        in_ = false;
         // Few crossings are sorted; a row with many of them (a long zigzag) is counted column
         // by column instead, which costs the row's width and no more.
         if (crossings.size() * 16 < std::size_t(box_.width()))
             sorted(crossings);
         else
             counted(crossings);
+        if (in_)
+            run(start_, box_.right() + 1);
         return runs_;
     }
 
 private:
     int weight(const Crossing& c) const { return winding_ ? c.winding : 1; }
     bool inside(int count) const { return winding_ ? count != 0 : (count & 1) != 0; }
+
+    // The count of the crossings at or left of column: a run starts or ends there.
+    void step(int column, int count)
+    {
+        const bool now = inside(count);
+        if (now && !in_)
+            start_ = column;
+        else if (!now && in_)
+            run(start_, column);
+        in_ = now;
+    }
 
     void run(int left, int right)
     {
@@ -102,21 +116,12 @@ private:
         std::sort(crossings.begin(), crossings.end(),
                   [](const Crossing& a, const Crossing& b) { return a.column < b.column; });
         int count = 0;
-        bool in = false;
-        int start = 0;
         for (std::size_t i = 0; i < crossings.size();) {
             const int column = crossings[i].column;
             for (; i < crossings.size() && crossings[i].column == column; ++i)
                 count += weight(crossings[i]);
-            const bool now = inside(count);
-            if (now && !in)
-                start = column;
-            else if (!now && in)
-                run(start, column);
-            in = now;
+            step(column, count);
         }
-        if (in)
-            run(start, box_.right() + 1);
     }
 
     void counted(const std::vector<Crossing>& crossings)
@@ -126,27 +131,20 @@ private:
         for (const Crossing& c : crossings)
             change_[std::size_t(c.column - left)] += weight(c);
         int count = 0;
-        bool in = false;
-        int start = 0;
         for (int x = left; x <= box_.right(); ++x) {
             int& change = change_[std::size_t(x - left)];
             count += change;
             change = 0;
-            const bool now = inside(count);
-            if (now && !in)
-                start = x;
-            else if (!now && in)
-                run(start, x);
-            in = now;
+            step(x, count);
         }
         change_.back() = 0;
-        if (in)
-            run(start, box_.right() + 1);
     }
 
     bool winding_;
     QRect box_;
     std::vector<Span> runs_;
+    bool in_ = false; // inside at the last step
+    int start_ = 0;   // where the run being made began
     std::vector<int> change_; // per column of the box, and one past it
 };
 

@@ -65,21 +65,6 @@ std::vector<QRect> scatteredRects(int count)
     return rects;
 }
 
-void polyPolygon16(EmfWriter& w, const std::vector<std::vector<Point>>& figures)
-{
-    emfwriter::Payload p;
-    std::uint32_t total = 0;
-    for (const auto& f : figures)
-        total += std::uint32_t(f.size());
-    p.rect(0, 0, -1, -1).u32(std::uint32_t(figures.size())).u32(total);
-    for (const auto& f : figures)
-        p.u32(std::uint32_t(f.size()));
-    for (const auto& f : figures)
-        for (const Point& pt : f)
-            p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y));
-    w.record(kPolyPolygon16, p);
-}
-
 // A comb of slanted teeth, each a few output pixels wide and leaning far: every row of the
 // clip has its own runs.
 void combClipPath(EmfWriter& w, int teeth)
@@ -170,7 +155,7 @@ std::vector<RegionCase> regionCases()
                  for (int x = 0; x + 2 <= 800; x += 4)
                      squares.push_back({{x, y}, {x + 2, y}, {x + 1, y + 3}});
              w.beginPath();
-             polyPolygon16(w, squares);
+             w.polyPoly(kPolyPolygon16, squares, true);
              w.endPath();
              w.record(kSelectClipPath, {RGN_COPY});
              w.record(kSelectClipPath, {RGN_XOR}); // no path left: ignored

@@ -156,6 +156,21 @@ void EmfWriter::poly32(std::uint32_t type, const std::vector<Point>& points)
     record(type, p);
 }
 
+void EmfWriter::polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit)
+{
+    Payload p;
+    std::uint32_t total = 0;
+    for (const auto& f : figures)
+        total += std::uint32_t(f.size());
+    p.rect(0, 0, -1, -1).u32(std::uint32_t(figures.size())).u32(total);
+    for (const auto& f : figures)
+        p.u32(std::uint32_t(f.size()));
+    for (const auto& f : figures)
+        for (const Point& pt : f)
+            sixteenBit ? p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y)) : p.i32(pt.x).i32(pt.y);
+    record(type, p);
+}
+
 void EmfWriter::extSelectClipRgn(int mode, const std::vector<QRect>& rects, bool nullRegion)
 {
     Payload p;

@@ -80,6 +80,9 @@ public:
     void polyBezier16(const std::vector<Point>& points) { poly16(85, points); }
     void polyline(const std::vector<Point>& points) { poly32(4, points); }
     void polygon(const std::vector<Point>& points) { poly32(3, points); }
+    // EMR_POLYPOLYGON, EMR_POLYPOLYLINE and their 16-bit forms: the figures' point counts,
+    // then all their points.
+    void polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit);
     void intersectClipRect(int l, int t, int r, int b) { record(30, {l, t, r, b}); }
     void excludeClipRect(int l, int t, int r, int b) { record(29, {l, t, r, b}); }
     void beginPath() { record(59); }
