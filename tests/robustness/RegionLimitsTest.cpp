@@ -210,6 +210,8 @@ std::vector<RegionCase> regionCases()
              w.selectObject(2);
              w.extTextOutW(100, 500, "AB", {kMax, kMax});
              w.extTextOutW(100, 700, "AB", {kMin, kMax});
+             // Opaque and clipped to a rectangle at the ends of 32 bits.
+             w.extTextOutW(100, 900, "AB", {kMax, kMin}, 6, kMin, kMin, kMax, kMax);
          }},
         {"rop2_shape_2e31_pixels_off_the_page",
          [](EmfWriter& w) {
