@@ -67,7 +67,7 @@ void bandBuilder(benchmark::State& state)
 // Teeth 8 pixels apart over 1,000 rows: the rows stay, their runs grow with the teeth.
 void scanConversion(benchmark::State& state)
 {
-    const std::vector<QPolygonF> polygons{comb(int(state.range(0)), 8, 1000)};
+    const std::vector<QPolygon> polygons{comb(int(state.range(0)), 8, 1000).toPolygon()};
     const QRect box(0, 0, int(state.range(0)) * 8 + 400, 1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(emf::regionFromPolygons(polygons, Qt::OddEvenFill, box).rectCount());

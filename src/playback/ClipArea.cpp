@@ -82,12 +82,15 @@ QRegion regionFromPath(const QPainterPath& output, const QRect& box)
     // GDI's path points are whole device pixels. A figure reaching far off the box is cut to
     // it first (each figure on its own, which keeps the winding of every point inside).
     const QRectF bounds(box);
-    QList<QPolygonF> polygons = output.toSubpathPolygons();
-    for (QPolygonF& polygon : polygons) {
+    std::vector<QPolygon> polygons;
+    for (QPolygonF& polygon : output.toSubpathPolygons()) {
         if (!bounds.contains(polygon.boundingRect()))
             polygon = cutForFill(polygon, bounds);
-        for (QPointF& p : polygon)
-            p = QPointF(std::round(p.x()), std::round(p.y()));
+        QPolygon pixels;
+        pixels.reserve(polygon.size());
+        for (const QPointF& p : polygon)
+            pixels.append(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+        polygons.push_back(std::move(pixels));
     }
     return regionFromPolygons(polygons, output.fillRule(), box);
 }

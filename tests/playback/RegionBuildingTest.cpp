@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QPolygonF>
+#include <QPolygon>
 
 #include <cstdint>
 #include <random>
@@ -151,14 +151,6 @@ std::vector<QPolygon> randomPolygons(std::mt19937& random, int extent)
     return polygons;
 }
 
-std::vector<QPolygonF> asFloat(const std::vector<QPolygon>& polygons)
-{
-    std::vector<QPolygonF> out;
-    for (const QPolygon& p : polygons)
-        out.push_back(QPolygonF(p));
-    return out;
-}
-
 TEST(RegionFromPolygons, LightsThePixelsWhoseCentresAreInside)
 {
     std::mt19937 random(11);
@@ -170,7 +162,7 @@ TEST(RegionFromPolygons, LightsThePixelsWhoseCentresAreInside)
         const std::vector<QPolygon> polygons = randomPolygons(random, 30);
         const Qt::FillRule rule = trial % 2 ? Qt::WindingFill : Qt::OddEvenFill;
         for (const QRect& box : {narrow, wide}) {
-            const QRegion region = regionFromPolygons(asFloat(polygons), rule, box);
+            const QRegion region = regionFromPolygons(polygons, rule, box);
             expectCanonical(region);
             for (int y = -3; y < 34; ++y) {
                 for (int x = -3; x < 34; ++x) {
@@ -187,25 +179,31 @@ TEST(RegionFromPolygons, LightsThePixelsWhoseCentresAreInside)
 TEST(RegionFromPolygons, KeepsGdisEdgeRule)
 {
     // A square on whole pixels: its left and top edges are in, its right and bottom edges out.
-    const QPolygonF square(QRectF(2, 3, 5, 4));
-    const QRegion region = regionFromPolygons(std::vector<QPolygonF>{square}, Qt::OddEvenFill, QRect(0, 0, 20, 20));
+    const QPolygon square({QPoint(2, 3), QPoint(7, 3), QPoint(7, 7), QPoint(2, 7)});
+    const QRegion region = regionFromPolygons(std::vector<QPolygon>{square}, Qt::OddEvenFill, QRect(0, 0, 20, 20));
     EXPECT_EQ(region, QRegion(2, 3, 5, 4));
     // The same square twice: gone under the alternate rule, kept under winding.
-    const std::vector<QPolygonF> twice = {square, square};
+    const std::vector<QPolygon> twice = {square, square};
     EXPECT_TRUE(regionFromPolygons(twice, Qt::OddEvenFill, QRect(0, 0, 20, 20)).isEmpty());
     EXPECT_EQ(regionFromPolygons(twice, Qt::WindingFill, QRect(0, 0, 20, 20)), QRegion(2, 3, 5, 4));
 }
 
-TEST(RegionFromPolygons, CutsToTheBoxAndSkipsWhatIsNotANumber)
+TEST(RegionFromPolygons, KeepsToTheBoxWhateverTheVertices)
 {
-    const double far = 1e12;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const QPolygonF huge({QPointF(-far, -far), QPointF(far, -far), QPointF(far, far), QPointF(-far, far)});
-    const QPolygonF withNan({QPointF(0, 0), QPointF(nan, 5), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
+    // Corners 2^30 away (beyond what the edge arithmetic takes, so held at 2^24): the box whole.
+    const int far = 1 << 30;
+    const QPolygon huge({QPoint(-far, -far), QPoint(far, -far), QPoint(far, far), QPoint(-far, far)});
     const QRect box(0, 0, 50, 40);
-    EXPECT_EQ(regionFromPolygons(std::vector<QPolygonF>{huge}, Qt::WindingFill, box), QRegion(box));
-    EXPECT_EQ(regionFromPolygons(std::vector<QPolygonF>{withNan}, Qt::WindingFill, box), QRegion(0, 0, 10, 10));
-    EXPECT_TRUE(regionFromPolygons(std::vector<QPolygonF>{huge}, Qt::WindingFill, QRect()).isEmpty());
+    EXPECT_EQ(regionFromPolygons(std::vector<QPolygon>{huge}, Qt::WindingFill, box), QRegion(box));
+    EXPECT_TRUE(regionFromPolygons(std::vector<QPolygon>{huge}, Qt::WindingFill, QRect()).isEmpty());
+    // A long zigzag: many crossings on every row, all counted.
+    QPolygon zigzag;
+    for (int i = 0; i < 400; ++i)
+        zigzag.append(QPoint(i % 37, i % 2 ? 0 : 40));
+    const QRegion region = regionFromPolygons(std::vector<QPolygon>{zigzag}, Qt::OddEvenFill, box);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(region.contains(QPoint(x, y)), insideByBruteForce({zigzag}, Qt::OddEvenFill, x, y)) << x << ", " << y;
 }
 
 } // namespace

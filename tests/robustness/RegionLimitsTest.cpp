@@ -161,6 +161,18 @@ std::vector<RegionCase> regionCases()
              w.record(kSelectClipPath, {RGN_XOR}); // no path left: ignored
              fillPage(w);
          }},
+        {"clip_path_zigzag_of_100000_page_high_edges",
+         [](EmfWriter& w) {
+             // Every edge crosses every row: the rows' crossings are counted column by column.
+             std::vector<Point> points;
+             for (int i = 0; i < 100000; ++i)
+                 points.push_back({(i * 7) % 790, i % 2 ? 0 : 1120});
+             w.beginPath();
+             w.polygon(points);
+             w.endPath();
+             w.record(kSelectClipPath, {RGN_COPY});
+             fillPage(w);
+         }},
         {"clip_region_of_100000_bands_on_a_20000_pixel_device",
          [](EmfWriter& w) {
              // The device is as tall as 100,000 rows: the page's output rows each take many.
