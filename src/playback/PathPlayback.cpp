@@ -142,7 +142,7 @@ bool selectClipPath(RecordPlayer& p, const Record& r)
     const auto output = takeClosedPath(p);
     if (!output)
         return true;
-    p.dc().clip.combine(regionFromPath(*output, p.surface()), static_cast<RegionMode>(*mode), p.surfacePixels());
+    p.dc().clip.combine(regionFromPath(*output, p.clipReach()), static_cast<RegionMode>(*mode), p.surfacePixels());
     p.clipChanged();
     return true;
 }

@@ -21,8 +21,6 @@ namespace emf::pixels {
 namespace {
 
 constexpr std::uint32_t kFloodFillBorder = 0;
-// Seeds beyond this many pixels lie off any page (and off int's range).
-constexpr double kMaxSeedCoordinate = 1 << 30;
 
 // The selected brush as a fill paints it, and the colours it leaves: its own for a solid or
 // hatched brush (and the background in an opaque hatch's gaps); a pattern's are not listed.
@@ -79,18 +77,22 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
     if (!target)
         return true; // filling needs the pixels
     const QPointF point = p.logicalToOutput().map(QPointF(record->start.x, record->start.y));
-    if (!(std::abs(point.x()) < kMaxSeedCoordinate && std::abs(point.y()) < kMaxSeedCoordinate))
+    // Off the image (or not a number) before it is rounded to a pixel.
+    if (!QRectF(target->rect()).contains(point))
         return true;
     const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
-    if (!target->rect().contains(start) || !p.clipContains(start))
+    const ClipArea& clip = p.drawingClip();
+    if (!target->rect().contains(start) || (!clip.isEverything() && !clip.region().contains(start)))
         return true;
+    // The search reads the page around the seed: as it stands, whatever a masked clip held back.
+    p.settlePixels();
     const FloodTest test{p.color(record->color).rgb(), record->mode == kFloodFillBorder};
     FloodFill& fills = p.floodFill();
     const FloodFill::Area area = fills.find(*target, start, test, p.deadline());
     if (area.box.isEmpty())
         return true;
     const FloodPaint paint = floodPaint(p, brush, background);
-    const bool whole = p.clipContains(area.box);
+    const bool whole = clip.isEverything() || clip.region().intersected(area.box) == QRegion(area.box);
     if (fills.paintLater(area, paint, whole))
         return true;
     // The brush over the area's box, cut to the area, then drawn inside the clip.

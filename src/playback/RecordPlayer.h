@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metafile/Metafile.h"
+#include "playback/ClipMask.h"
 #include "playback/Deadline.h"
 #include "playback/DeviceContext.h"
 #include "playback/FloodFill.h"
@@ -39,6 +40,8 @@ public:
     // The output area the painter covers: the complement of a clip region is taken in it.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
+    // Where clip regions are kept, around the surface (see emf::clipReach).
+    const QRect& clipReach() const { return clipReach_; }
     const QRectF& destination() const { return destination_; }
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
@@ -71,10 +74,12 @@ public:
     // The same in output pixels for a flood fill, which keeps the areas the fills before it
     // found (see FloodFill).
     void beginFloodFill();
-    // Whether the clip the painter draws through (set by beginDrawing) takes a pixel, or all
-    // of a rectangle.
-    bool clipContains(const QPoint& pixel) const;
-    bool clipContains(const QRect& pixels) const;
+    // For drawing that reads pixels beside the ones it changes (a flood fill): pixels that
+    // drawing under a clip too complex for the painter changed outside it are put back first
+    // (see ClipMask). Call after beginDrawing.
+    void settlePixels() { clipMask_.restore(); }
+    // The clip the drawing gets, in output pixels: the state's, within the page.
+    const ClipArea& drawingClip() const { return appliedClip_; }
 
     // The time limit: handlers that loop over what a record claims ask it as they go and stop
     // early once it has passed; the player then plays no further record.
@@ -101,6 +106,7 @@ private:
     QPainter& painter_;
     QRectF destination_;
     QRectF surface_;
+    QRect clipReach_;
     ReferenceDevice device_;
     QTransform deviceToOutput_;
     DeviceContext dc_;
@@ -122,6 +128,7 @@ private:
     ClipArea initialClip_ = ClipArea::everything();
     ClipArea appliedClip_ = ClipArea::everything();
     bool painterClipKnown_ = true; // the painter's clip is appliedClip_
+    ClipMask clipMask_;            // appliedClip_ where the painter cannot hold it
 };
 
 } // namespace emf

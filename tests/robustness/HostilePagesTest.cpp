@@ -7,6 +7,7 @@
 
 #include "Corpus.h"
 #include "EmfWriter.h"
+#include "HostilePage.h"
 #include "Watchdog.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
@@ -25,7 +26,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
 #include <tuple>
 #include <vector>
 
@@ -41,7 +41,7 @@ struct PageSize {
 };
 const PageSize kSizes[] = {{"preview", {234, 331}}, {"screen", {600, 848}}, {"maximised", {2000, 2000}}};
 
-constexpr std::uint32_t kStockBlackBrush = 0x80000004, kStockBlackPen = 0x80000007, kNullBrush = 0x80000005;
+constexpr std::uint32_t kStockBlackBrush = 0x80000004, kNullBrush = 0x80000005;
 constexpr int kGeometric = 0x10000, kUserStyle = 7, kDot = 2, kHatched = 2;
 
 // Points spread over the writer's 794 x 1123 page, the same on every run.
@@ -185,21 +185,6 @@ std::vector<CraftedPage> craftedPages()
     };
 }
 
-QByteArray withMarkerSquare(const CraftedPage& page)
-{
-    EmfWriter writer;
-    writer.saveDc();
-    page.write(writer);
-    writer.restoreDc(-1);
-    writer.setMapMode(1);
-    writer.setWorldTransform(1, 0, 0, 1, 0, 0);
-    writer.selectObject(kStockBlackBrush);
-    writer.selectObject(kStockBlackPen);
-    writer.record(75, {0, 5}); // clip reset: EMR_EXTSELECTCLIPRGN, RGN_COPY, no region
-    writer.rectangle(100, 100, 400, 400);
-    return writer.finish();
-}
-
 std::vector<std::byte> bytesOf(const QByteArray& data)
 {
     std::vector<std::byte> bytes(std::size_t(data.size()));
@@ -216,20 +201,13 @@ std::vector<std::byte> readFile(const fs::path& path)
     return bytes;
 }
 
-long peakMemoryKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // Plays a page onto a white image of the size under the watchdog, the picture frame over the
 // whole image; the page is expected to play to its end.
 QImage playToTheEnd(const std::vector<std::byte>& bytes, QSize size, const std::string& what)
 {
     QImage image;
     emf::PlaybackStats stats;
-    const long peakBefore = peakMemoryKb();
+    const long peakBefore = robustness::peakMemoryKb();
     robustness::runWithWatchdog(what, [&] {
         const auto metafile = emf::Metafile::fromBytes(bytes);
         if (!metafile)
@@ -241,7 +219,7 @@ QImage playToTheEnd(const std::vector<std::byte>& bytes, QSize size, const std::
     });
     EXPECT_FALSE(image.isNull()) << what << " was refused";
     EXPECT_FALSE(stats.timedOut) << what << " ran into the time limit after " << stats.records << " records";
-    EXPECT_LT(peakMemoryKb() - peakBefore, 1024 * 1024) << what << " took more than 1 GB";
+    EXPECT_LT(robustness::peakMemoryKb() - peakBefore, robustness::kMaxGrowthKb) << what << " took more than 1 GB";
     return image;
 }
 
@@ -279,10 +257,9 @@ class CraftedHostilePage : public testing::TestWithParam<std::tuple<CraftedPage,
 TEST_P(CraftedHostilePage, PlaysToItsEnd)
 {
     const auto& [page, size] = GetParam();
-    const QImage image = playToTheEnd(bytesOf(withMarkerSquare(page)), size.size, std::string(page.name) + " at " + sizeName(size));
+    const QImage image = playToTheEnd(bytesOf(robustness::withMarkerSquare(page.write)), size.size, std::string(page.name) + " at " + sizeName(size));
     ASSERT_FALSE(image.isNull());
-    const QPoint square(size.size.width() * 250 / 794, size.size.height() * 250 / 1123);
-    EXPECT_LT(qGray(image.pixel(square)), 50) << "the square after the hostile records is missing";
+    EXPECT_LT(qGray(image.pixel(robustness::markerPixel(size.size))), 50) << "the square after the hostile records is missing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, CraftedHostilePage, testing::Combine(testing::ValuesIn(craftedPages()), testing::ValuesIn(kSizes)),
@@ -340,7 +317,7 @@ std::vector<PageFile> pageFiles()
                          }});
     }
     for (const CraftedPage& page : craftedPages())
-        files.push_back({page.name, [page] { return withMarkerSquare(page); }});
+        files.push_back({page.name, [page] { return robustness::withMarkerSquare(page.write); }});
     return files;
 }
 

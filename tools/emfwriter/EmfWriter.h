@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ struct Point {
     int x = 0;
     int y = 0;
 };
+
+// An RGNDATA of device rectangles, as region records carry it; the bounds are left empty.
+Payload regionData(const std::vector<QRect>& rects);
 
 // Writes enhanced metafiles the way a GDI recording device would: a header, records, EMR_EOF.
 // The header's byte count, record count and handle count are filled in by finish(). Used for
@@ -93,6 +97,17 @@ public:
     // mode 0: FLOODFILLBORDER, 1: FLOODFILLSURFACE.
     void extFloodFill(int x, int y, std::uint32_t colorRef, int mode) { record(53, {x, y, std::int32_t(colorRef), mode}); }
 
+    // Regions in device pixels. ExtSelectClipRgn with no rectangles and nullRegion set writes
+    // the record without a region (RGN_COPY with it resets the clip).
+    void extSelectClipRgn(int mode, const std::vector<QRect>& rects, bool nullRegion = false);
+    void fillRgn(std::uint32_t brush, const std::vector<QRect>& rects) { regionRecord(71, rects, brush); }
+    void frameRgn(std::uint32_t brush, int width, int height, const std::vector<QRect>& rects)
+    {
+        regionRecord(72, rects, brush, width, height);
+    }
+    void invertRgn(const std::vector<QRect>& rects) { regionRecord(73, rects); }
+    void paintRgn(const std::vector<QRect>& rects) { regionRecord(74, rects); }
+
     // Objects. Each takes the object-table index the record creates; indexes start at 1.
     void createPen(int index, int style, int width, std::uint32_t colorRef);
     void createBrush(int index, int style, std::uint32_t colorRef, int hatch = 0);
@@ -128,6 +143,8 @@ public:
 private:
     void poly16(std::uint32_t type, const std::vector<Point>& points);
     void poly32(std::uint32_t type, const std::vector<Point>& points);
+    void regionRecord(std::uint32_t type, const std::vector<QRect>& rects, std::uint32_t brush = 0, int width = 0,
+                      int height = 0);
     void writeHeader();
 
     QByteArray bytes_;
