@@ -2,6 +2,12 @@
 // size the input chooses (its last byte), from a thumbnail to a maximised window: costs that
 // grow with the output size show only there. Any crash, sanitizer report, timeout or runaway
 // allocation is a finding.
+//
+// Playback stops after a time limit, as the viewer's does after its own: a page that is slow
+// only in sum (and many are, under the sanitizers and the fuzzer's tracing, which make it ten
+// to thirty times slower) ends there. An input that still runs past the fuzzer's limit of a
+// second has a single step that ignores the playback's limit: the cost no limit can save a
+// window from.
 
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
@@ -10,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,6 +26,7 @@ namespace {
 
 // The reference size first: a well-formed metafile ends in EMR_EOF, whose last byte is 0.
 constexpr QSize kSizes[] = {{600, 848}, {234, 331}, {2000, 2000}, {1643, 930}, {150, 212}, {1240, 1754}, {848, 600}};
+constexpr std::chrono::milliseconds kTimeLimit(300);
 
 } // namespace
 
@@ -39,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage image(output, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(output)));
+    emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(output)), kTimeLimit);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quorvel and runs every test: the regular build, then the engine's tests again in a
-# build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan).
+# build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), then a
+# short fuzz pass (build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,3 +29,20 @@ asan_targets=$(ninja -C build-asan -t targets all \
   | sort -u)
 cmake --build build-asan -j "$jobs" --target $asan_targets
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$not_engine_tests"
+
+# A short fuzz pass on the corpus (fuzz/README.md): mutated pages played at the sizes their
+# last byte picks, under the sanitizers, each input given a second. A finding fails the run
+# and is kept in build-fuzz/ci-artifacts.
+corpus=../shared/corpus/emf
+if [ -d "$corpus" ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVEL_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DQUORVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build-fuzz -j "$jobs" --target fuzz_play
+  fuzz_inputs=$(mktemp -d)
+  trap 'rm -rf "$fuzz_inputs"' EXIT
+  mkdir -p build-fuzz/ci-artifacts
+  build-fuzz/fuzz_play -max_total_time=90 -timeout=1 -rss_limit_mb=2560 -artifact_prefix=build-fuzz/ci-artifacts/ \
+    "$fuzz_inputs" "$corpus"/gdi "$corpus"/real "$corpus"/malformed "$corpus"/hostile
+else
+  echo "EMF corpus not found at $corpus: no fuzz pass"
+fi
