@@ -11,6 +11,7 @@
 //   (2000 x 2000).
 
 #include "EmfWriter.h"
+#include "PlayPage.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
 #include "playback/RegionBands.h"
@@ -71,24 +72,6 @@ void scanConversion(benchmark::State& state)
     const QRect box(0, 0, int(state.range(0)) * 8 + 400, 1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(emf::regionFromPolygons(polygons, Qt::OddEvenFill, box).rectCount());
-    state.SetComplexityN(state.range(0));
-}
-
-void playPage(benchmark::State& state, const QByteArray& data, QSize size)
-{
-    std::vector<std::byte> bytes(std::size_t(data.size()));
-    std::memcpy(bytes.data(), data.constData(), bytes.size());
-    const auto metafile = emf::Metafile::fromBytes(bytes);
-    if (!metafile) {
-        state.SkipWithError("not a metafile");
-        return;
-    }
-    QImage image(size, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        benchmark::DoNotOptimize(emf::play(*metafile, painter, QRectF(QPointF(0, 0), size)));
-    }
     state.SetComplexityN(state.range(0));
 }
 

@@ -6,16 +6,12 @@
 //   build/quorvel_scaling_bench [--benchmark_filter=FloodFills]
 
 #include "EmfWriter.h"
-#include "metafile/Metafile.h"
-#include "playback/Player.h"
+#include "PlayPage.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,56 +22,19 @@ using emfwriter::Point;
 
 constexpr int kGeometric = 0x10000, kUserStyle = 7;
 
-// Plays the page the writer holds onto a white image of the size.
-void play(benchmark::State& state, EmfWriter& writer, QSize size)
-{
-    const QByteArray data = writer.finish();
-    std::vector<std::byte> bytes(std::size_t(data.size()));
-    std::memcpy(bytes.data(), data.constData(), bytes.size());
-    const auto metafile = emf::Metafile::fromBytes(bytes);
-    if (!metafile) {
-        state.SkipWithError("not a metafile");
-        return;
-    }
-    QImage image(size, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const emf::PlaybackStats stats = emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)));
-        if (stats.timedOut)
-            state.SkipWithError("ran into the time limit");
-        benchmark::DoNotOptimize(stats);
-    }
-    state.SetComplexityN(state.range(0));
-}
-
-// Points spread over the writer's 794 x 1123 page, the same on every run.
-std::vector<Point> scatteredPoints(int count)
-{
-    std::vector<Point> points;
-    std::uint32_t random = 12345;
-    for (int i = 0; i < count; ++i) {
-        random = random * 1103515245u + 12345u;
-        const int x = int((random >> 8) % 794);
-        random = random * 1103515245u + 12345u;
-        points.push_back({x, int((random >> 8) % 1123)});
-    }
-    return points;
-}
-
 // A self-crossing path of n points, widened by a 12-unit pen and filled.
 void WidenedPath(benchmark::State& state, QSize size)
 {
     EmfWriter w;
     w.beginPath();
     w.moveTo(400, 500);
-    w.polylineTo16(scatteredPoints(int(state.range(0))));
+    w.polylineTo16(emfwriter::scatteredPoints(int(state.range(0))));
     w.endPath();
     w.createPen(1, 0, 12, 0);
     w.selectObject(1);
     w.widenPath();
     w.fillPath();
-    play(state, w, size);
+    playPage(state, w.finish(), size);
 }
 
 // n small triangles in a PolyPolygon under a 16-unit geometric pen of round dots, eight units
@@ -86,10 +45,10 @@ void DottedPenOverPolygons(benchmark::State& state, QSize size)
     w.extCreatePen(1, kGeometric | kUserStyle, 16, 0xFF0000, {0, 8});
     w.selectObject(1);
     std::vector<std::vector<Point>> triangles;
-    for (const Point& p : scatteredPoints(int(state.range(0))))
+    for (const Point& p : emfwriter::scatteredPoints(int(state.range(0))))
         triangles.push_back({p, {p.x + 40, p.y + 7}, {p.x + 20, p.y + 36}});
     w.polyPoly(91, triangles, true);
-    play(state, w, size);
+    playPage(state, w.finish(), size);
 }
 
 // n flood fills in turn over a rectangle's and an ellipse's insides and outside, in two
@@ -109,7 +68,7 @@ void FloodFills(benchmark::State& state, QSize size)
         w.selectObject(std::uint32_t(2 + i % 2));
         w.extFloodFill(seeds[i % 3].x, seeds[i % 3].y, 0, 0);
     }
-    play(state, w, size);
+    playPage(state, w.finish(), size);
 }
 
 // n changes to a palette: eight entries set, or its size changed between 300 and 65,535.
@@ -124,7 +83,7 @@ void PaletteChanges(benchmark::State& state, QSize size)
         else
             w.setPaletteEntries(1, i % 200, {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000});
     }
-    play(state, w, size);
+    playPage(state, w.finish(), size);
 }
 
 void registerSizes(const std::string& name, void (*bench)(benchmark::State&, QSize), long n)

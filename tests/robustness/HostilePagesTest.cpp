@@ -44,27 +44,13 @@ const PageSize kSizes[] = {{"preview", {234, 331}}, {"screen", {600, 848}}, {"ma
 constexpr std::uint32_t kStockBlackBrush = 0x80000004, kNullBrush = 0x80000005;
 constexpr int kGeometric = 0x10000, kUserStyle = 7, kDot = 2, kHatched = 2;
 
-// Points spread over the writer's 794 x 1123 page, the same on every run.
-std::vector<Point> scatteredPoints(int count)
-{
-    std::vector<Point> points;
-    std::uint32_t random = 12345;
-    for (int i = 0; i < count; ++i) {
-        random = random * 1103515245u + 12345u;
-        const int x = int((random >> 8) % 794);
-        random = random * 1103515245u + 12345u;
-        points.push_back({x, int((random >> 8) % 1123)});
-    }
-    return points;
-}
-
 // A path of one figure of 32,000 points crossing itself all over the page, widened by the pen
 // that selectPen selects; a green brush for what follows.
 void widenedScribble(EmfWriter& w, const std::function<void(EmfWriter&)>& selectPen)
 {
     w.beginPath();
     w.moveTo(400, 500);
-    w.polylineTo16(scatteredPoints(32000));
+    w.polylineTo16(emfwriter::scatteredPoints(32000));
     w.endPath();
     selectPen(w);
     w.selectObject(1);

@@ -8,6 +8,22 @@
 
 namespace emfwriter {
 
+std::vector<Point> scatteredPoints(int count, int width, int height)
+{
+    std::vector<Point> points;
+    points.reserve(std::size_t(std::max(count, 0)));
+    std::uint32_t random = 12345;
+    auto next = [&random](int range) {
+        random = random * 1103515245u + 12345u;
+        return int((random >> 8) % std::uint32_t(range));
+    };
+    for (int i = 0; i < count; ++i) {
+        const int x = next(width);
+        points.push_back({x, next(height)});
+    }
+    return points;
+}
+
 Payload& Payload::u8(std::uint8_t v)
 {
     data_.append(char(v));

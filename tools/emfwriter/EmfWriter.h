@@ -38,6 +38,10 @@ struct Point {
     int y = 0;
 };
 
+// Points spread over a page (the writer's own by default) by a fixed pseudo-random sequence, the
+// same on every run: figures for stress pages.
+std::vector<Point> scatteredPoints(int count, int width = 794, int height = 1123);
+
 // An RGNDATA of device rectangles, as region records carry it; the bounds are left empty.
 Payload regionData(const std::vector<QRect>& rects);
 
