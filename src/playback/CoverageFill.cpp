@@ -10,9 +10,12 @@ namespace emf {
 
 namespace {
 
-// A figure whose edges times its bands of 32 rows stays below this (about 10 ms of Qt's
-// rasterizer at most), or that spans only a few bands, goes to Qt as it is.
-constexpr double kMinCost = 1 << 17;
+// Qt's rasterizer walks every edge of a figure in every band of 32 rows, and searches a row's
+// cells (up to its width) for each edge crossing the row. A figure whose edges times its bands,
+// and whose row crossings times the cells searched for each, stay below these (about 10 ms of
+// the rasterizer's time each), or that spans only a few bands, goes to Qt as it is.
+constexpr double kMaxEdgeBands = 1 << 17;
+constexpr double kMaxCellSearches = 1 << 22;
 constexpr double kBandRows = 32;
 constexpr double kMinBands = 4;
 // Coordinates beyond this many pixels are left to Qt (figures are cut to the surface first).
@@ -22,15 +25,55 @@ constexpr double kLimit = 1 << 24;
 constexpr double kFlatness = 0.1;
 constexpr int kMaxCurveLines = 1024;
 
+bool withinLimits(const QRectF& bounds)
+{
+    return std::abs(bounds.top()) < kLimit && std::abs(bounds.bottom()) < kLimit && std::abs(bounds.left()) < kLimit
+        && std::abs(bounds.right()) < kLimit;
+}
+
+double bandsOf(const QRectF& bounds)
+{
+    return bounds.height() / kBandRows + 1;
+}
+
+// The cells Qt's rasterizer searches for a figure whose edges cross rows this many times in
+// all: the crossings of a row each search its cells, as many as the crossings or the width.
+bool manyCrossings(double crossings, const QRectF& bounds)
+{
+    const double perRow = crossings / std::max(bounds.height(), 1.0);
+    return crossings * std::min(perRow, bounds.width() + 1) / 2 >= kMaxCellSearches;
+}
+
 } // namespace
 
 bool heavyFigure(double edges, const QRectF& bounds)
 {
-    if (!(std::abs(bounds.top()) < kLimit && std::abs(bounds.bottom()) < kLimit && std::abs(bounds.left()) < kLimit
-          && std::abs(bounds.right()) < kLimit))
+    return withinLimits(bounds) && bandsOf(bounds) >= kMinBands && edges * bandsOf(bounds) >= kMaxEdgeBands;
+}
+
+bool heavyFigure(const QPainterPath& figure)
+{
+    const QRectF bounds = figure.controlPointRect();
+    const int count = figure.elementCount();
+    if (!withinLimits(bounds) || bandsOf(bounds) < kMinBands)
         return false;
-    const double bands = bounds.height() / kBandRows + 1;
-    return bands >= kMinBands && edges * bands >= kMinCost;
+    if (heavyFigure(count, bounds))
+        return true;
+    // The rows the edges cross (a curve's control polygon stands for it).
+    double crossings = 0;
+    QPointF start, last;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        if (e.isMoveTo()) {
+            crossings += std::abs(start.y() - last.y());
+            start = e;
+        } else {
+            crossings += std::abs(e.y - last.y());
+        }
+        last = e;
+    }
+    crossings += std::abs(start.y() - last.y());
+    return manyCrossings(crossings, bounds);
 }
 
 namespace {
@@ -279,7 +322,7 @@ bool painterTakesCoverage(const QPainter& painter)
 bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     const QRectF bounds = figure.controlPointRect();
-    if (!painterTakesCoverage(painter) || !heavyFigure(figure.elementCount(), bounds))
+    if (!painterTakesCoverage(painter) || !heavyFigure(figure))
         return false;
     const QRect box = visiblePart(painter, bounds);
     if (box.isEmpty())
@@ -310,7 +353,11 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     if (polygon.empty() || !painterTakesCoverage(painter))
         return false;
     const QRectF bounds = QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())).boundingRect();
-    if (!heavyFigure(int(polygon.size()), bounds))
+    double crossings = std::abs(polygon.front().y() - polygon.back().y());
+    for (std::size_t i = 1; i < polygon.size(); ++i)
+        crossings += std::abs(polygon[i].y() - polygon[i - 1].y());
+    if (!heavyFigure(double(polygon.size()), bounds)
+        && !(withinLimits(bounds) && bandsOf(bounds) >= kMinBands && manyCrossings(crossings, bounds)))
         return false;
     const QRect box = visiblePart(painter, bounds);
     if (box.isEmpty())

@@ -23,7 +23,10 @@ namespace emf {
 // when the painter cannot take it: a transform, or no antialiasing); what is drawn lands
 // through the painter's clip and composition mode.
 bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
-// Whether a figure of this many elements within these bounds is heavy enough.
+// Whether filling a figure takes Qt's rasterizer long enough that a mask pays: many edges
+// over many bands of rows, or many edges crossing the same rows. And an estimate for a figure
+// not built yet, from the elements it will have within its bounds.
+bool heavyFigure(const QPainterPath& figure);
 bool heavyFigure(double elements, const QRectF& bounds);
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 

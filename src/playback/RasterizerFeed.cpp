@@ -97,7 +97,8 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
     const double dashes = dashesAlong(painter.pen(), figure);
     const double outlineElements = dashes > 0 ? 24 * dashes : 2.0 * figure.elementCount();
     if (strokesWithOutline(painter)
-        && ((asOutline && severalFigures(figure)) || heavyFigure(outlineElements, figure.controlPointRect()))) {
+        && ((asOutline && severalFigures(figure)) || heavyFigure(outlineElements, figure.controlPointRect())
+            || heavyFigure(figure))) {
         const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
         if (fillWithCoverage(painter, outline, painter.pen().brush()))
             return;
