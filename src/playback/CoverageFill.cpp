@@ -76,6 +76,27 @@ bool heavyFigure(const QPainterPath& figure)
     return manyCrossings(crossings, bounds);
 }
 
+bool heavyFigure(std::span<const QPointF> polygon)
+{
+    if (polygon.empty())
+        return false;
+    double top = polygon[0].y(), bottom = top, left = polygon[0].x(), right = left;
+    double crossings = std::abs(polygon.front().y() - polygon.back().y());
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF& p = polygon[i];
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        if (i > 0)
+            crossings += std::abs(p.y() - polygon[i - 1].y());
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    if (!withinLimits(bounds) || bandsOf(bounds) < kMinBands)
+        return false;
+    return heavyFigure(double(polygon.size()), bounds) || manyCrossings(crossings, bounds);
+}
+
 namespace {
 
 // The pixels of the figure's bounds that can show: on the device and inside the clip.
@@ -350,15 +371,9 @@ bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrus
 
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
-    if (polygon.empty() || !painterTakesCoverage(painter))
+    if (!painterTakesCoverage(painter) || !heavyFigure(polygon))
         return false;
     const QRectF bounds = QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())).boundingRect();
-    double crossings = std::abs(polygon.front().y() - polygon.back().y());
-    for (std::size_t i = 1; i < polygon.size(); ++i)
-        crossings += std::abs(polygon[i].y() - polygon[i - 1].y());
-    if (!heavyFigure(double(polygon.size()), bounds)
-        && !(withinLimits(bounds) && bandsOf(bounds) >= kMinBands && manyCrossings(crossings, bounds)))
-        return false;
     const QRect box = visiblePart(painter, bounds);
     if (box.isEmpty())
         return true;

@@ -27,6 +27,7 @@ bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrus
 // over many bands of rows, or many edges crossing the same rows. And an estimate for a figure
 // not built yet, from the elements it will have within its bounds.
 bool heavyFigure(const QPainterPath& figure);
+bool heavyFigure(std::span<const QPointF> polygon);
 bool heavyFigure(double elements, const QRectF& bounds);
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 

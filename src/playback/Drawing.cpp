@@ -327,8 +327,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
             pixelStroke.styled = false;
         }
     }
-    withPen(player, pixelStroke, bounds, nullptr,
-            [&](QPainter& painter) { painter.drawPolyline(centred.data(), int(centred.size())); });
+    withPen(player, pixelStroke, bounds, nullptr, [&](QPainter& painter) { strokePolyline(painter, centred, false); });
 }
 
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -366,8 +365,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
-    withPen(player, stroke, bounds, &*rop,
-            [&](QPainter& painter) { painter.drawPolygon(centred.data(), int(centred.size())); });
+    withPen(player, stroke, bounds, &*rop, [&](QPainter& painter) { strokePolyline(painter, centred, true); });
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)

@@ -113,4 +113,20 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
     painter.drawPath(figure);
 }
 
+void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
+{
+    if (strokesWithOutline(painter) && heavyFigure(vertices)) {
+        QPainterPath figure;
+        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+        if (closed)
+            figure.closeSubpath();
+        strokeFigure(painter, figure);
+        return;
+    }
+    if (closed)
+        painter.drawPolygon(vertices.data(), int(vertices.size()));
+    else
+        painter.drawPolyline(vertices.data(), int(vertices.size()));
+}
+
 } // namespace emf

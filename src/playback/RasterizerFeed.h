@@ -21,6 +21,10 @@ void fillFigure(QPainter& painter, const QPainterPath& figure);
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch);
 
+// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy line is
+// stroked as strokeFigure strokes it.
+void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);
+
 // QPainter::drawPath with no brush: strokes the figure with the pen. A pen wider than a
 // pixel under antialiasing on a figure of many pieces spread down the page is turned into
 // its outline here, as Qt's own stroking does, and the outline filled in row slabs.

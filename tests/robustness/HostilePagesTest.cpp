@@ -119,6 +119,19 @@ std::vector<CraftedPage> craftedPages()
              w.selectObject(1);
              smallPolygons(w);
          }},
+        // Found by the fuzzer: every row of the page crossed by a thousand edges.
+        {"polygon_of_edges_crossing_the_page",
+         [](EmfWriter& w) {
+             w.createBrush(2, 0, 0x0080FF);
+             w.selectObject(2);
+             w.polygon16(emfwriter::scatteredPoints(2000));
+         }},
+        {"polyline_crossing_the_page_under_a_wide_pen",
+         [](EmfWriter& w) {
+             w.createPen(1, 0, 6, 0xFF0000);
+             w.selectObject(1);
+             w.polyline16(emfwriter::scatteredPoints(2000));
+         }},
         {"flood_fills_over_the_same_areas",
          [](EmfWriter& w) {
              fillableShapes(w);
