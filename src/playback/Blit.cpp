@@ -1,6 +1,7 @@
 #include "playback/Blit.h"
 
 #include "playback/BrushStyle.h"
+#include "playback/OutputGeometry.h"
 #include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 
@@ -91,14 +92,37 @@ void paintBrush(QPainter& painter, const RecordPlayer& player, const QPainterPat
     painter.fillPath(shape, brush);
 }
 
-QPainterPath areaPath(const OutputArea& area)
+QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
 {
     QPainterPath path;
     if (area.pixels)
         path.addRect(QRectF(*area.pixels));
-    else
+    else if (withinRasterLimits(area.polygon.boundingRect(), player.surface()))
         path.addPolygon(area.polygon);
+    else // far past the surface, where the rasterizer would walk the long edges for seconds
+        path.addPolygon(cutForFill(area.polygon, cuttingBox(player.surface(), 0)));
     return path;
+}
+
+// Draws a placed image, its transform followed by shift, on a painter whose device covers
+// surface. Far past the surface (turned and stretched 2^28 pixels out) the rasterizer walks the
+// image's long edges for seconds: the part on the surface is filled with the image as a
+// texture placed the same way, as Qt draws a turned image itself.
+void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransform& shift, const QRectF& surface)
+{
+    const QTransform toTarget = placed.imageToOutput * shift;
+    const QPolygonF corners = toTarget.map(QPolygonF(QRectF(placed.image.rect())));
+    if (withinRasterLimits(corners.boundingRect(), surface)) {
+        painter.setTransform(toTarget);
+        painter.drawImage(QPointF(0, 0), placed.image);
+        return;
+    }
+    QBrush texture(placed.image);
+    texture.setTransform(toTarget);
+    QPainterPath visible;
+    visible.addPolygon(cutForFill(corners, cuttingBox(surface, 0)));
+    painter.setTransform(QTransform());
+    painter.fillPath(visible, texture);
 }
 
 // The area filled directly on the painter: with the brush, or with one colour.
@@ -110,9 +134,9 @@ void fillArea(RecordPlayer& player, const OutputArea& area, std::optional<QColor
     if (color && area.pixels)
         painter.fillRect(*area.pixels, *color);
     else if (color)
-        painter.fillPath(areaPath(area), *color);
+        painter.fillPath(areaPath(player, area), *color);
     else
-        paintBrush(painter, player, areaPath(area), QPointF());
+        paintBrush(painter, player, areaPath(player, area), QPointF());
 }
 
 // Qt's raster operations for targets without pixel access. They combine the whole source
@@ -149,16 +173,16 @@ void fallbackBlit(RecordPlayer& player, const OutputArea& area, std::uint8_t op,
         player.beginDrawing(source->imageToOutput);
         painter.setCompositionMode(*mode);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, source->smooth);
-        painter.drawImage(QPointF(0, 0), source->image);
+        drawPlacedImage(painter, *source, QTransform(), player.surface());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     } else {
         player.beginDrawing(QTransform());
         painter.setCompositionMode(*mode);
         painter.setRenderHint(QPainter::Antialiasing, false);
         if (rop::usesPattern(op))
-            paintBrush(painter, player, areaPath(area), QPointF());
+            paintBrush(painter, player, areaPath(player, area), QPointF());
         else
-            painter.fillPath(areaPath(area), Qt::black); // any colour: only the destination counts
+            painter.fillPath(areaPath(player, area), Qt::black); // any colour: only the destination counts
         painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -192,8 +216,7 @@ void drawInto(QImage& band, const PlacedImage& placed, const QTransform& shift, 
         p.fillRect(band.rect(), Qt::white);
     p.setRenderHint(QPainter::SmoothPixmapTransform, placed.smooth);
     p.setRenderHint(QPainter::Antialiasing, !placed.area.pixels);
-    p.setTransform(placed.imageToOutput * shift);
-    p.drawImage(QPointF(0, 0), placed.image);
+    drawPlacedImage(p, placed, shift, QRectF(band.rect()));
 }
 
 } // namespace
@@ -331,7 +354,7 @@ void drawPlaced(RecordPlayer& player, const PlacedImage& placed, double opacity)
     // its clip again every time.)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, placed.smooth);
     painter.setOpacity(opacity);
-    painter.drawImage(QPointF(0, 0), placed.image);
+    drawPlacedImage(painter, placed, QTransform(), player.surface());
     painter.setOpacity(1.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
@@ -387,7 +410,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         inputs.patternColor = brush.color().rgb();
     }
     const bool needsCoverage = !region.pixels;
-    const QPainterPath shape = areaPath(region);
+    const QPainterPath shape = areaPath(player, region);
     const int rowsPerBand = std::max(1, kBandPixels / bounds.width());
     for (int top = bounds.top(); top <= bounds.bottom(); top += rowsPerBand) {
         const QRect band(bounds.left(), top, bounds.width(), std::min(rowsPerBand, bounds.bottom() - top + 1));

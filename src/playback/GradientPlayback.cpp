@@ -8,6 +8,7 @@
 #include "playback/RecordPlayer.h"
 
 #include <QLinearGradient>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,20 @@ void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool
     gradient.setColorAt(0, vertexColor(a));
     gradient.setColorAt(1, vertexColor(b));
     p.beginDrawing(toOutput);
-    painter.fillRect(rect, gradient);
+    const QPolygonF corners = toOutput.map(QPolygonF(rect));
+    if (withinRasterLimits(corners.boundingRect(), p.surface())) {
+        painter.fillRect(rect, gradient);
+        return;
+    }
+    // Far past the surface (a corner 2^28 units out under a turn) the rasterizer walks the long
+    // edges for seconds: only the part on the surface is filled, back in logical units.
+    bool invertible = false;
+    const QTransform toLogical = toOutput.inverted(&invertible);
+    if (!invertible)
+        return;
+    QPainterPath visible;
+    visible.addPolygon(toLogical.map(cutForFill(corners, cuttingBox(p.surface(), 0))));
+    painter.fillPath(visible, gradient);
 }
 
 // Triangles shaded by their corners' colours, aliased as GDI fills them: every output pixel

@@ -34,6 +34,13 @@ bool drawsAsOutlines(const QTransform& shape)
 }
 
 // The glyphs' outlines through the shape transform, cut when they reach far off the surface.
+// The painter's device as a rectangle, or bounds without one.
+QRectF surfaceOf(const QPainter& painter, const QRectF& bounds)
+{
+    const QPaintDevice* device = painter.device();
+    return device ? QRectF(0, 0, device->width(), device->height()) : bounds;
+}
+
 void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>& indexes,
                   const QList<QPointF>& positions, const QTransform& shape, const QColor& color)
 {
@@ -42,8 +49,7 @@ void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>&
     for (qsizetype i = 0; i < indexes.size(); ++i)
         outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
     QPainterPath output = shape.map(outlines);
-    const QPaintDevice* device = painter.device();
-    const QRectF surface = device ? QRectF(0, 0, device->width(), device->height()) : output.controlPointRect();
+    const QRectF surface = surfaceOf(painter, output.controlPointRect());
     if (!withinRasterLimits(output.controlPointRect(), surface))
         output = cutForFill(output, cuttingBox(surface, 0));
     painter.setTransform(QTransform());
@@ -85,7 +91,11 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPolygon(area);
+    const QRectF surface = surfaceOf(painter, area.boundingRect());
+    if (withinRasterLimits(area.boundingRect(), surface))
+        painter.drawPolygon(area);
+    else // turned far past the surface, where the rasterizer would walk the long edges for seconds
+        painter.drawPolygon(cutForFill(area, cuttingBox(surface, 0)));
 }
 
 void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,

@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using emfwriter::EmfWriter;
+using emfwriter::Payload;
 using emfwriter::Point;
 
 struct PageSize {
@@ -84,6 +85,29 @@ void fillableShapes(EmfWriter& w)
     w.createBrush(5, kHatched, 0x0000FF, 5);
 }
 
+// A turn by 30 degrees about (100, 100), for figures reaching millions of pixels off the
+// page: Qt's rasterizer walks their long slanted edges for seconds.
+void turnedFarOff(EmfWriter& w)
+{
+    Payload p;
+    p.f32(0.866f).f32(0.5f).f32(-0.5f).f32(0.866f).f32(100).f32(100).u32(4); // MWT_SET
+    w.record(36, p);
+}
+constexpr int kFarOff = 3000000;
+
+// EMR_STRETCHDIBITS of a 2 x 2 24-bit bitmap onto the destination, with the raster operation.
+void stretchDibits(EmfWriter& w, int x, int y, int width, int height, std::uint32_t rop)
+{
+    const int offBmi = 80, cbBmi = 40, offBits = offBmi + cbBmi, cbBits = 16;
+    Payload p;
+    p.rect(0, 0, -1, -1).i32(x).i32(y).i32(0).i32(0).i32(2).i32(2);
+    p.u32(offBmi).u32(cbBmi).u32(offBits).u32(cbBits).u32(0).u32(rop).i32(width).i32(height);
+    p.u32(40).i32(2).i32(2).u16(1).u16(24).u32(0).u32(cbBits).i32(0).i32(0).u32(0).u32(0);
+    for (int i = 0; i < cbBits; ++i)
+        p.u8(std::uint8_t(i * 37));
+    w.record(81, p);
+}
+
 struct CraftedPage {
     const char* name;
     std::function<void(EmfWriter&)> write;
@@ -131,6 +155,35 @@ std::vector<CraftedPage> craftedPages()
              w.createPen(1, 0, 6, 0xFF0000);
              w.selectObject(1);
              w.polyline16(emfwriter::scatteredPoints(2000));
+         }},
+        // Found by the fuzzer: shapes turned and reaching millions of pixels off the page.
+        {"gradient_turned_far_off_the_page",
+         [](EmfWriter& w) {
+             turnedFarOff(w);
+             Payload p; // EMR_GRADIENTFILL, one rectangle, GRADIENT_FILL_RECT_H
+             p.rect(0, 0, -1, -1).u32(2).u32(1).u32(0);
+             p.i32(600).i32(400).u16(0xFFFF).u16(0).u16(0).u16(0);
+             p.i32(kFarOff).i32(600).u16(0).u16(0).u16(0xFFFF).u16(0);
+             p.u32(0).u32(1);
+             w.record(118, p);
+         }},
+        {"bitmaps_turned_far_off_the_page",
+         [](EmfWriter& w) {
+             turnedFarOff(w);
+             w.createBrush(2, 0, 0x00FF00);
+             w.selectObject(2);
+             stretchDibits(w, -200, 300, kFarOff, kFarOff / 3, 0x00CC0020); // SRCCOPY
+             stretchDibits(w, -200, 300, kFarOff, kFarOff / 3, 0x00B8074A); // PSDPxax
+             stretchDibits(w, -200, 300, kFarOff, kFarOff / 3, 0x00F00021); // PATCOPY
+         }},
+        {"opaque_text_turned_far_off_the_page",
+         [](EmfWriter& w) {
+             turnedFarOff(w);
+             w.createFont(1, -40, "Liberation Sans");
+             w.selectObject(1);
+             w.setBkMode(2);
+             w.extTextOutW(100, 300, "Far off", std::vector<int>(7, kFarOff), 2 /* ETO_OPAQUE */, -kFarOff, -kFarOff,
+                           kFarOff, kFarOff);
          }},
         {"flood_fills_over_the_same_areas",
          [](EmfWriter& w) {
