@@ -102,14 +102,16 @@ std::optional<IniFile> IniFile::open(const std::string& path)
 IniFile IniFile::fromText(std::string_view bytes)
 {
     IniFile file;
-    if (startsWith(bytes, "\xEF\xBB\xBF"))
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
         file.text_ = std::make_unique<std::string>(bytes.substr(3));
-    else if (startsWith(bytes, "\xFF\xFE"))
-        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), false));
-    else if (startsWith(bytes, "\xFE\xFF"))
-        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), true));
-    else
+        file.encoding_ = encoding::TextEncoding::Utf8;
+    } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), bytes.front() == '\xFE'));
+        file.encoding_ = encoding::TextEncoding::Locale;
+    } else {
         file.text_ = std::make_unique<std::string>(bytes);
+        file.encoding_ = encoding::textEncodingOf(bytes);
+    }
     file.parse();
     return file;
 }

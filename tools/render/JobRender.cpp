@@ -83,7 +83,7 @@ int renderJob(const std::string& jobFile, const QString& outDir, QSize size, int
     std::int32_t withoutFile = 0;
     Progress progress(pages);
     for (std::int32_t index = 0; index < pages; ++index) {
-        const std::string page = job.GetFile(index);
+        const std::string page = job.FindFile(index);
         if (page.empty()) {
             ++withoutFile;
             continue;

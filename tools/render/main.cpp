@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -133,6 +134,8 @@ Rendering render(const Options& options)
 
 int main(int argc, char** argv)
 {
+    // Job files are read in the user's locale, as the viewer reads them.
+    std::setlocale(LC_ALL, "");
     // A batch tool: no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
