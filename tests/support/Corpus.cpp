@@ -58,4 +58,21 @@ std::string testNameFor(const std::string& stem)
     return name;
 }
 
+std::vector<fs::path> corpusFileParameters(std::initializer_list<const char*> families)
+{
+    std::vector<fs::path> files;
+    for (const char* family : families) {
+        const auto some = corpusFiles(family);
+        files.insert(files.end(), some.begin(), some.end());
+    }
+    if (files.empty())
+        files.push_back({});
+    return files;
+}
+
+std::string corpusFileTestName(const fs::path& file)
+{
+    return file.empty() ? std::string("corpus_missing") : testNameFor(file.stem().string());
+}
+
 } // namespace testsupport
