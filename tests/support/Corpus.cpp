@@ -18,7 +18,8 @@ std::optional<fs::path> corpusDir()
 
 std::string corpusMissingMessage()
 {
-    return "EMF corpus not found at " QUORVEL_CORPUS_DIR " (configure with -DQUORVEL_CORPUS_DIR=...)";
+    return "EMF corpus not found: there is no folder " QUORVEL_CORPUS_DIR "/emf. Point the build at a corpus "
+           "with cmake -DQUORVEL_CORPUS_DIR=/path/to/corpus (the folder holding emf/ and ref/)";
 }
 
 std::vector<fs::path> corpusFiles(const std::string& family)

@@ -13,7 +13,8 @@ namespace testsupport {
 
 // The corpus folder, or nothing when it is not there.
 std::optional<std::filesystem::path> corpusDir();
-// "EMF corpus not found at ...": the reason a test gives when it skips.
+// The reason a test gives when it skips: the corpus was not found, where it was looked for, and
+// how to point the build at one.
 std::string corpusMissingMessage();
 
 // The metafiles of one family (gdi, real, malformed), sorted by name; empty without the corpus.

@@ -33,7 +33,7 @@ bool IsNoImage(const TMainForm& form)
     return form.CurrentPage() == -1 && form.PreviewLabel->text() == "Page preview:";
 }
 
-// Whether the player draws anything yet: plays a black page into a small bitmap.
+// Whether the player draws anything: plays a black page into a small bitmap.
 bool PlayerDraws(const std::string& pagePath)
 {
     const auto metafile = emf::Metafile::open(pagePath);
@@ -154,8 +154,7 @@ TEST_F(Preview, SlowPagesRedrawOnceTheResizeStepsAreThrough)
 TEST_F(Preview, LandscapePagesFillTheTopHalf)
 {
     const auto form = OpenThreePages("Orientation=2\n");
-    if (!PlayerDraws(job.Path("one.emf")))
-        GTEST_SKIP() << "the metafile player draws nothing yet";
+    ASSERT_TRUE(PlayerDraws(job.Path("one.emf"))) << "the metafile player draws a black page blank";
     for (const QSize size : {QSize(491, 401), QSize(491, 402)}) {
         form->resize(size);
         const QImage& bitmap = form->PreviewImage->Bitmap();
@@ -167,8 +166,7 @@ TEST_F(Preview, LandscapePagesFillTheTopHalf)
 TEST_F(Preview, PortraitPagesFillTheWholeBitmap)
 {
     const auto form = OpenThreePages();
-    if (!PlayerDraws(job.Path("one.emf")))
-        GTEST_SKIP() << "the metafile player draws nothing yet";
+    ASSERT_TRUE(PlayerDraws(job.Path("one.emf"))) << "the metafile player draws a black page blank";
     const QImage& bitmap = form->PreviewImage->Bitmap();
     EXPECT_EQ(InkBounds(bitmap), bitmap.rect());
 }
