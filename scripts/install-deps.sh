@@ -21,6 +21,12 @@ packages=(
   locales
   # end-to-end window tests
   xvfb xauth xdotool imagemagick
+  # a window manager, for the window tests on the X server and the installed viewer's window,
+  # and xprop to read that window's class and icon
+  openbox x11-utils
+  # the install and package tests: validators for the desktop entry, the AppStream metainfo
+  # and the manual pages, and Debian's package tools
+  desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 
 missing=()

@@ -3,11 +3,10 @@
 // benchmark reports the median of its repetitions; a summary per family and size follows.
 
 #include "metafile/Metafile.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -36,14 +35,12 @@ void openAndPlay(benchmark::State& state, const std::string& path, PageSize size
 {
     QImage image(size.width, size.height, QImage::Format_RGB32);
     for (auto _ : state) {
-        image.fill(Qt::white);
         const auto metafile = emf::Metafile::open(path);
         if (!metafile) {
             state.SkipWithError("not a metafile");
             break;
         }
-        QPainter painter(&image);
-        const emf::PlaybackStats stats = emf::play(*metafile, painter, QRectF(0, 0, size.width, size.height));
+        const emf::PlaybackStats stats = emf::drawPreview(image, QSize(size.width, size.height), 1, &*metafile, false);
         benchmark::DoNotOptimize(stats);
     }
 }

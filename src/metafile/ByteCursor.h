@@ -71,12 +71,14 @@ public:
         return take(static_cast<std::size_t>(count * elementSize));
     }
 
-private:
+    // Marks the cursor failed, for a structure that reads but makes no sense.
     bool fail()
     {
         ok_ = false;
         return false;
     }
+
+private:
     template <typename T> T readScalar()
     {
         if (sizeof(T) > remaining()) {

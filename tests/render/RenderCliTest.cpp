@@ -1,8 +1,11 @@
 // quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png:
 // exit 0 when drawn (with the viewer's preview rules), 1 when the input is not a metafile
-// (nothing written, one line on stderr), 2 for bad usage.
+// (nothing written, one line on stderr), 2 for bad usage, 3 when the image cannot be written;
+// --help and --version print on stdout and exit 0. quorvel-render --list-plus INPUT.emf lists
+// the page's EMF+ records.
 
 #include "EmfWriter.h"
+#include "PlusWriter.h"
 #include "PreviewRender.h"
 #include "RenderProcess.h"
 #include "metafile/Metafile.h"
@@ -23,6 +26,13 @@ using rendertest::runRenderer;
 int lineCount(const QString& text)
 {
     return int(text.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// The renderer's own lines; Qt may warn about the session once the application has started
+// (no XDG_RUNTIME_DIR, for one).
+int reportCount(const QString& text)
+{
+    return int(text.split('\n').filter(QRegularExpression("^quorvel-render: ")).size());
 }
 
 class RenderCli : public testing::Test {
@@ -99,28 +109,97 @@ TEST_F(RenderCli, RefusesWhatIsNotAMetafileAndWritesNothing)
     }
 }
 
-TEST_F(RenderCli, BadUsageExitsWithTwoAndWritesNothing)
+TEST_F(RenderCli, ListPlusPrintsEachEmfPlusRecordThenTheCounts)
 {
-    const std::vector<QStringList> cases = {
-        {},
-        {page()},
-        {page(), out(), out("extra.png")},
-        {"--size", page(), out()},
-        {"--size", "0x100", page(), out()},
-        {"--size", "600", page(), out()},
-        {"--size", "100000x100", page(), out()},
-        {"--repeat", "0", page(), out()},
-        {"--repeat", "many", page(), out()},
-        {"--colour", page(), out()},
-        {page(), out(), "--size"},
+    emfwriter::EmfWriter emf;
+    emfwriter::PlusWriter plus(emf);
+    plus.header(false);
+    plus.continuedObject(1, 3, emfwriter::PlusWriter::solidBrush(0xFF0000FF), 8);
+    plus.fillRects(emfwriter::PlusBrush::object(3), {{0, 0, 10, 10}});
+    plus.record(0x400A, 0x8000, emfwriter::Payload().u32(0).u32(1000)); // more rectangles than bytes
+    plus.endOfFile();
+    const QString only = dir_.filePath("plus.emf");
+    ASSERT_TRUE(emf.save(only));
+
+    const Outcome outcome = runRenderer({"--list-plus", only});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << outcome.out.toStdString();
+    EXPECT_EQ(lines[0], "EMF+ only");
+    EXPECT_TRUE(lines[1].contains(QRegularExpression("^ +\\d+ EmfPlusHeader flags=0x0000 size=16$"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("Brush id=3 piece of 12"));
+    EXPECT_TRUE(lines[3].endsWith("Brush id=3 piece of 12"));
+    EXPECT_TRUE(lines[4].contains("EmfPlusFillRects flags=0x0000 size=24"));
+    EXPECT_TRUE(lines[5].endsWith("(unreadable)"));
+    EXPECT_EQ(lines[7], "records=6 unreadable=1 dropped-chains=0");
+
+    // A page without EMF+ says so; what is not a metafile is refused.
+    EXPECT_EQ(runRenderer({"--list-plus", page()}).out, "no EMF+ header\nrecords=0 unreadable=0 dropped-chains=0\n");
+    EXPECT_EQ(runRenderer({"--list-plus", dir_.filePath("missing.emf")}).exitCode, 1);
+}
+
+TEST_F(RenderCli, BadUsageExitsWithTwoNamingTheArgumentAndWritesNothing)
+{
+    struct Case {
+        QStringList arguments;
+        QString named; // the error line names this
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome outcome = runRenderer(arguments);
+    const std::vector<Case> cases = {
+        {{}, "INPUT.emf"},
+        {{page()}, "OUTPUT.png"},
+        {{page(), out(), out("extra.png")}, "extra.png"},
+        {{"--size", page(), out()}, page()},
+        {{"--size", "0x100", page(), out()}, "0x100"},
+        {{"--size", "600", page(), out()}, "'600'"},
+        {{"--size", "100000x100", page(), out()}, "100000x100"},
+        {{"--repeat", "0", page(), out()}, "--repeat '0'"},
+        {{"--repeat", "many", page(), out()}, "many"},
+        {{"--colour", page(), out()}, "colour"},
+        {{page(), out(), "--size"}, "--size"},
+        {{"--list-plus", page(), out()}, out()},
+        {{"--list-plus", page(), "--size", "300x200"}, "--size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_TRUE(outcome.err.contains("usage:")) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.section('\n', 0, 0).contains(c.named)) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
         EXPECT_FALSE(QFile::exists(out()));
     }
+}
+
+TEST_F(RenderCli, HelpAndVersionGoToStdoutAndExitWithZero)
+{
+    struct Case {
+        QStringList arguments;
+        QString expected; // what stdout holds
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "--out-dir <DIR>"},
+        {{"-h"}, "usage: quorvel-render"},
+        {{"--help", page(), out()}, "--size <WxH>"},
+        {{"--version"}, "quorvel-render " QUORVEL_VERSION "\n"},
+        {{"-v"}, "quorvel-render " QUORVEL_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.out.contains(c.expected)) << outcome.out.toStdString();
+        EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+TEST_F(RenderCli, AnImageThatCannotBeWrittenExitsWithThree)
+{
+    const QString unwritable = dir_.filePath("no such folder/out.png");
+    const Outcome outcome = runRenderer({page(), unwritable});
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(reportCount(outcome.err), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(unwritable)) << outcome.err.toStdString();
 }
 
 } // namespace

@@ -1,19 +1,14 @@
 #include "PreviewRender.h"
 
 #include "metafile/Metafile.h"
-#include "playback/Player.h"
-
-#include <QPainter>
+#include "playback/PreviewBitmap.h"
 
 namespace testsupport {
 
 QImage renderPreview(const emf::Metafile& metafile, QSize size, bool landscape, emf::PlaybackStats* stats)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int height = landscape ? size.height() / 2 : size.height();
-    const emf::PlaybackStats played = emf::play(metafile, painter, QRectF(0, 0, size.width(), height));
+    QImage image;
+    const emf::PlaybackStats played = emf::drawPreview(image, size, 1, &metafile, landscape);
     if (stats)
         *stats = played;
     return image;

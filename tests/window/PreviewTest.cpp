@@ -201,6 +201,30 @@ TEST_F(Preview, DoubleClickOpensTheShownPage)
     EXPECT_EQ(recorder.urls.size(), 1u);
 }
 
+TEST_F(Preview, EnterOnAPageRowOpensThatPageAsTheDoubleClickDoes)
+{
+    OpenRecorder recorder;
+    const auto form = OpenThreePages();
+    form->ListBox->setFocus();
+    QTest::keyClick(form->ListBox, Qt::Key_Down);
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    QTest::keyClick(form->ListBox, Qt::Key_Down);
+    QTest::keyClick(form->ListBox, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(recorder.urls.size(), 2u);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(QString::fromStdString(job.Path("two.emf"))));
+    EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(QString::fromStdString(job.Path("three.emf"))));
+
+    // Information rows open nothing, and neither does a page row that shows "No image".
+    QTest::keyClick(form->ListBox, Qt::Key_Home);
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    QFile::remove(QString::fromStdString(job.Path("one.emf")));
+    ClickRow(*form->ListBox, 15);
+    ASSERT_TRUE(IsNoImage(*form));
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    EXPECT_EQ(recorder.urls.size(), 2u);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(Preview, PagePathsReachTheShellByteForByte)
 {
     OpenRecorder recorder;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace emfwriter {
 
@@ -92,6 +93,7 @@ void EmfWriter::writeHeader()
 
 int EmfWriter::record(std::uint32_t type, const Payload& payload)
 {
+    flushPlus();
     const int offset = int(bytes_.size());
     Payload whole;
     whole.u32(type);
@@ -197,6 +199,18 @@ void EmfWriter::extTextOutW(int x, int y, const QString& text, const std::vector
     for (int advance : dx)
         p.i32(advance);
     record(84, p);
+}
+
+void EmfWriter::flushPlus()
+{
+    if (pendingPlus_.isEmpty())
+        return;
+    const QByteArray records = std::exchange(pendingPlus_, QByteArray());
+    Payload p;
+    p.u32(std::uint32_t(4 + records.size())); // DataSize: the identifier and the records
+    p.u32(0x2B464D45);                        // "EMF+"
+    p.bytes(records);
+    record(70, p);
 }
 
 QByteArray EmfWriter::finish()

@@ -99,6 +99,11 @@ public:
     void extTextOutW(int x, int y, const QString& text, const std::vector<int>& dx = {}, int options = 0,
                      int left = 0, int top = 0, int right = -1, int bottom = -1);
 
+    // EMF+ records (written with PlusWriter) gather in one EMR_COMMENT, which is written before
+    // the next EMF record, by flushPlus(), or by finish().
+    void appendPlus(const QByteArray& records) { pendingPlus_.append(records); }
+    void flushPlus();
+
     // Appends EMR_EOF (once) and returns the file's bytes with the header counts filled in.
     QByteArray finish();
     bool save(const QString& path);
@@ -109,6 +114,7 @@ private:
     void writeHeader();
 
     QByteArray bytes_;
+    QByteArray pendingPlus_;
     int records_ = 0;
     int maxHandle_ = 0;
     bool finished_ = false;
