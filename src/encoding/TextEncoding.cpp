@@ -110,8 +110,6 @@ void appendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
-} // namespace
-
 bool isValidUtf8(std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -122,6 +120,8 @@ bool isValidUtf8(std::string_view bytes)
     }
     return true;
 }
+
+} // namespace
 
 TextEncoding textEncodingOf(std::string_view bytes)
 {

@@ -24,8 +24,6 @@ enum class TextEncoding {
 // (a UTF-8 or plain ASCII locale) as Windows-1252.
 TextEncoding textEncodingOf(std::string_view bytes);
 
-bool isValidUtf8(std::string_view bytes);
-
 // One character at the start of text: its length in bytes and its code point. A byte that
 // starts no character in the encoding (or a sequence cut off by the end) is a character of
 // its own, U+FFFD, and the state starts afresh after it.

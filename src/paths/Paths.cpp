@@ -1,8 +1,8 @@
 #include "paths/Paths.h"
 
 #include <cwchar>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace paths {

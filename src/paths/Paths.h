@@ -4,7 +4,7 @@
 
 #include <string>
 
-// File-name operations on 8-bit paths in the locale's encoding, used unchanged.
+// File-name operations on 8-bit paths, used unchanged.
 namespace paths {
 
 // True only for an existing file that is not a directory; false for an empty name.
