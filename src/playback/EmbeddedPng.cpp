@@ -123,7 +123,9 @@ QImage decodeEmbeddedPng(std::span<const std::byte> bytes, const EmbeddedImagePl
         rows[std::size_t(y)] = image.scanLine(y);
     if (!reader.readRows(rows.data()))
         return {};
-    return scaledToPart(image.copy(part->source), *part);
+    if (part->source != image.rect())
+        image = image.copy(part->source);
+    return scaledToPart(std::move(image), *part);
 }
 
 } // namespace emf
