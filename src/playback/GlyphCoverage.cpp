@@ -1,5 +1,7 @@
 #include "playback/GlyphCoverage.h"
 
+#include "playback/OutputGeometry.h"
+
 #include <QImage>
 #include <QPaintDevice>
 
@@ -85,12 +87,13 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
                            const CoverageCurve& curve)
 {
     // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
-    QRect box = shape.mapRect(run.boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
-    if (const QPaintDevice* device = painter.device())
-        box &= QRect(0, 0, device->width(), device->height());
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    QRect box = pixelsWithin(shape.mapRect(run.boundingRect()), 2, QRect(0, 0, device->width(), device->height()));
     if (painter.hasClipping()) {
         painter.setTransform(QTransform());
-        box &= painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        box = pixelsWithin(painter.clipBoundingRect(), 1, box);
     }
     if (box.isEmpty())
         return;

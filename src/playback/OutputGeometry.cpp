@@ -110,6 +110,17 @@ bool insideBox(const QPainterPath& figure, const QRectF& box)
 
 } // namespace
 
+QRect pixelsWithin(const QRectF& bounds, int margin, const QRect& surface)
+{
+    const double left = std::max(std::floor(bounds.left()) - margin, double(surface.left()));
+    const double top = std::max(std::floor(bounds.top()) - margin, double(surface.top()));
+    const double right = std::min(std::ceil(bounds.right()) + margin, double(surface.right()) + 1);
+    const double bottom = std::min(std::ceil(bounds.bottom()) + margin, double(surface.bottom()) + 1);
+    if (!(left < right && top < bottom)) // also when a coordinate is not a number
+        return QRect();
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+}
+
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface)
 {
     return bounds.left() >= surface.left() - kReach && bounds.right() <= surface.right() + kReach

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 
 namespace emf {
@@ -11,6 +12,11 @@ namespace emf {
 // rasterizer and dash stroker work on every unit of such a figure, so geometry that reaches
 // far beyond the surface is cut down to a box around it first. Inside the box nothing
 // changes, so what the surface shows is exactly the uncut figure.
+
+// The whole pixels bounds touch, grown by margin pixels on every side, within surface; empty
+// when none lies on it. Bounds far beyond int range (a figure at 2^31 pixels) are no trouble:
+// QRectF::toAlignedRect() would saturate them at INT_MAX, and growing that overflows.
+QRect pixelsWithin(const QRectF& bounds, int margin, const QRect& surface);
 
 // True when a figure with these bounds may go to the painter as it is.
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface);

@@ -1,5 +1,7 @@
 #include "playback/RasterOps.h"
 
+#include "playback/OutputGeometry.h"
+
 #include <QPainterPath>
 
 #include <cmath>
@@ -221,7 +223,7 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
         }
         return;
     }
-    QRect area = deviceBounds.toAlignedRect().adjusted(-1, -1, 1, 1) & image_->rect();
+    QRect area = pixelsWithin(deviceBounds, 1, image_->rect());
     QPainterPath clip;
     if (target_.hasClipping()) {
         clip = target_.clipPath() * target_.transform();
