@@ -86,15 +86,17 @@ const CoverageCurve& greyTextCurve()
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
                            const CoverageCurve& curve)
 {
-    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
+    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
     const QPaintDevice* device = painter.device();
     if (!device)
         return;
-    QRect box = pixelsWithin(shape.mapRect(run.boundingRect()), 2, QRect(0, 0, device->width(), device->height()));
+    QRect visible(0, 0, device->width(), device->height());
     if (painter.hasClipping()) {
         painter.setTransform(QTransform());
-        box = pixelsWithin(painter.clipBoundingRect(), 1, box);
+        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
     }
+    const QRect box = pixelsWithin(shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2), visible);
     if (box.isEmpty())
         return;
     thread_local MaskSurface surface;

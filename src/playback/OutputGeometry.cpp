@@ -110,15 +110,19 @@ bool insideBox(const QPainterPath& figure, const QRectF& box)
 
 } // namespace
 
-QRect pixelsWithin(const QRectF& bounds, int margin, const QRect& surface)
+QRect pixelsWithin(const QRectF& bounds, const QRect& box)
 {
-    const double left = std::max(std::floor(bounds.left()) - margin, double(surface.left()));
-    const double top = std::max(std::floor(bounds.top()) - margin, double(surface.top()));
-    const double right = std::min(std::ceil(bounds.right()) + margin, double(surface.right()) + 1);
-    const double bottom = std::min(std::ceil(bounds.bottom()) + margin, double(surface.bottom()) + 1);
-    if (!(left < right && top < bottom)) // also when a coordinate is not a number
+    if (box.isEmpty())
         return QRect();
-    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+    // A bound that is not a number fails the comparison below: it touches nothing.
+    const double left = std::max(bounds.left(), double(box.left()));
+    const double top = std::max(bounds.top(), double(box.top()));
+    const double right = std::min(bounds.right(), double(box.right()) + 1);
+    const double bottom = std::min(bounds.bottom(), double(box.bottom()) + 1);
+    if (!(left < right && top < bottom))
+        return QRect();
+    return QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
+                 QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1));
 }
 
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface)

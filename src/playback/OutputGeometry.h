@@ -13,10 +13,10 @@ namespace emf {
 // far beyond the surface is cut down to a box around it first. Inside the box nothing
 // changes, so what the surface shows is exactly the uncut figure.
 
-// The whole pixels bounds touch, grown by margin pixels on every side, within surface; empty
-// when none lies on it. Bounds far beyond int range (a figure at 2^31 pixels) are no trouble:
-// QRectF::toAlignedRect() would saturate them at INT_MAX, and growing that overflows.
-QRect pixelsWithin(const QRectF& bounds, int margin, const QRect& surface);
+// The whole pixels of box that a rectangle in output coordinates touches. The rectangle is
+// cut to the box before anything is rounded, so bounds of any size (2^31 pixels off, infinite,
+// not a number) give a box that integer arithmetic is safe on; nothing touched is empty.
+QRect pixelsWithin(const QRectF& bounds, const QRect& box);
 
 // True when a figure with these bounds may go to the painter as it is.
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface);

@@ -125,16 +125,15 @@ TEST(OutputGeometry, PixelsWithinTheSurfaceStayInRangeForFarOffBounds)
         QRectF bounds;
         QRect pixels;
     } cases[] = {
-        {"inside", QRectF(10.5, 20.25, 30, 40), QRect(QPoint(9, 19), QPoint(41, 61))},
-        {"partly off the surface", QRectF(-50, 150, 100, 100), QRect(QPoint(0, 149), QPoint(50, 199))},
-        {"a line of no width", QRectF(5, 5, 0, 10), QRect(QPoint(4, 4), QPoint(5, 15))},
-        {"reaching to 2^33", QRectF(100, 100, far, far), QRect(QPoint(99, 99), QPoint(299, 199))},
+        {"inside", QRectF(10.5, 20.25, 30, 40), QRect(QPoint(10, 20), QPoint(40, 60))},
+        {"partly off the surface", QRectF(-50, 150, 100, 100), QRect(QPoint(0, 150), QPoint(49, 199))},
+        {"reaching to 2^33", QRectF(100, 100, far, far), QRect(QPoint(100, 100), QPoint(299, 199))},
         {"wholly beyond 2^31", QRectF(far, far, 10, 10), QRect()},
-        {"just beyond the margin", QRectF(302, 10, 5, 5), QRect()},
+        {"no width", QRectF(5, 5, 0, 10), QRect()},
         {"not a number", QRectF(qQNaN(), 0, 10, 10), QRect()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(emf::pixelsWithin(c.bounds, 1, surface), c.pixels) << c.name;
+        EXPECT_EQ(emf::pixelsWithin(c.bounds, surface), c.pixels) << c.name;
 }
 
 } // namespace
