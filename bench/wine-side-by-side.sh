@@ -12,7 +12,8 @@
 #   BITMAP   keep (default): the page is allocated once per file and size, as the viewer keeps
 #            its preview; new: every timed play allocates its own page, on both sides
 #   ONLY     an extended regular expression; only the files whose name matches are played
-# Writes out/wine-side-by-side/times-BITMAP.tsv (every measurement), files-BITMAP.tsv (per file
+#   OUT      where the results go (default out/wine-side-by-side)
+# Writes OUT/times-BITMAP.tsv (every measurement), files-BITMAP.tsv (per file
 # and size: Wine ms, our ms, ours/Wine) and summary-BITMAP.txt (geometric mean of ours/Wine per
 # size and family, the files slower than GDI, the worst ratios), and prints the summary.
 # Installs wine64 and the MinGW-w64 cross compiler from Debian when they are missing.
@@ -25,7 +26,7 @@ repeats=${REPEATS:-3}
 bitmap=${BITMAP:-keep}
 only=${ONLY:-.}
 corpus=../shared/corpus
-out=out/wine-side-by-side
+out=${OUT:-out/wine-side-by-side}
 case $bitmap in keep | new) ;; *) echo "BITMAP must be keep or new" >&2; exit 2 ;; esac
 [ -x "$build/quorvel_side_play" ] || { echo "build $build/quorvel_side_play first" >&2; exit 2; }
 mkdir -p "$out"
