@@ -99,7 +99,8 @@ void BM_OpenEmptyWindow(benchmark::State& state)
 }
 
 // One resize step at the design size: the window one pixel larger or smaller, the page drawn
-// again at the new size.
+// again at the new size and the window painted, as a live window does at each step of a drag.
+// draw_ms is the drawing of the page alone (open, clear, play).
 void BM_ResizeStep(benchmark::State& state, const std::string& page)
 {
     const std::string path = Scratch().filePath(QStringLiteral("resize.ini")).toStdString();
@@ -117,6 +118,7 @@ void BM_ResizeStep(benchmark::State& state, const std::string& page)
     for (auto _ : state) {
         grown = !grown;
         form.resize(grown ? QSize(492, 402) : QSize(491, 401));
+        QCoreApplication::processEvents();
     }
     state.counters["draw_ms"] = form.LastDrawNanoseconds() / 1e6;
 }
