@@ -2,7 +2,7 @@
 // every corpus file at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754); the
 // heaviest pages also at 300 dpi A4 (2480 x 3508), as the group "heavy" at all three sizes
 // (--benchmark_filter=heavy); two text pages from 150 to 600 dpi A4 as the group "scaling".
-// The page is allocated once per benchmark, as the preview keeps its bitmap. Each benchmark
+// The page is allocated once per size, as the preview keeps its bitmap. Each benchmark
 // reports the median of its repetitions; a summary per size and group follows.
 
 #include "metafile/Metafile.h"
@@ -56,7 +56,9 @@ constexpr const char* kScalingPages[] = {"gdi/text_fonts", "gdi/sink_newsletter"
 
 void openAndPlay(benchmark::State& state, const std::string& path, PageSize size)
 {
-    QImage image(size.width, size.height, QImage::Format_RGB32);
+    // One page for the whole run, as the preview keeps its bitmap: drawPreview allocates it
+    // anew only when the size changes, and the benchmarks go through the sizes one by one.
+    static QImage image;
     for (auto _ : state) {
         const auto metafile = emf::Metafile::open(path);
         if (!metafile) {
