@@ -35,8 +35,9 @@ TEST(HighDensity, PreviewIsTheRenderingAtTheDevicePixelSize)
     const auto form = OpenForm({job.Job("Pages=" + std::to_string(pages.size()) + "\n", files)});
     const qreal ratio = form->PreviewImage->devicePixelRatioF();
     const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    if (!scale.isEmpty())
+    if (!scale.isEmpty()) {
         ASSERT_EQ(ratio, scale.toDouble());
+    }
 
     QTemporaryDir out;
     for (std::size_t i = 0; i < pages.size(); ++i) {
