@@ -2,6 +2,7 @@
 
 #include "playback/MaskSurface.h"
 #include "playback/OutlineGlyphs.h"
+#include "playback/OutputGeometry.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -41,14 +42,17 @@ const CoverageCurve& greyTextCurve()
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
                            const CoverageCurve& curve)
 {
-    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
-    QRect box = shape.mapRect(run.boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
-    if (const QPaintDevice* device = painter.device())
-        box &= QRect(0, 0, device->width(), device->height());
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
+    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    QRect visible(0, 0, device->width(), device->height());
     if (painter.hasClipping()) {
         painter.setTransform(QTransform());
-        box &= painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
     }
+    const QRect box = pixelsWithin(shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2), visible);
     if (box.isEmpty())
         return;
     // A run whose mask would be larger than a mask surface grows is drawn without the curve.

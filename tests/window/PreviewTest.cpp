@@ -139,7 +139,7 @@ TEST_F(Preview, NoImageIsCentredAndRedrawnAtEverySize)
         const QPointF centre = QRectF(QPointF(0, 0), QSizeF(bitmap.size())).center();
         EXPECT_LE(std::abs(text.center().x() - centre.x()), 2.0) << size.width();
         EXPECT_LE(std::abs(text.center().y() - centre.y()), 2.0) << size.height();
-        EXPECT_LT(text.height(), 16) << "one line";
+        EXPECT_LT(text.height(), 16 * bitmap.devicePixelRatio()) << "one line"; // in the bitmap's pixels
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(Preview, LandscapePagesFillTheTopHalf)
     for (const QSize size : {QSize(491, 401), QSize(491, 402)}) {
         form->resize(size);
         const QImage& bitmap = form->PreviewImage->Bitmap();
-        const int halfHeight = int(form->PreviewImage->height() / 2 * bitmap.devicePixelRatio());
+        const int halfHeight = bitmap.height() / 2; // half the bitmap's own pixels, at any ratio
         EXPECT_EQ(InkBounds(bitmap), QRect(0, 0, bitmap.width(), halfHeight)) << size.height();
     }
 }
