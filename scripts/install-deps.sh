@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # quorvel-render writes its images with libpng
+  libpng-dev
   clang libclang-rt-dev
   # the metafile player chooses faces through fontconfig, and decodes embedded JPEG and PNG
   # images with libjpeg and libpng

@@ -318,6 +318,9 @@ void TMainForm::FormResize(QObject*)
 {
     if (!FDocProperties)
         return;
+    // Showing the window delivers the size the first page was just drawn at.
+    if (emf::previewHasSize(PreviewImage->Bitmap(), PreviewImage->size(), PreviewImage->devicePixelRatioF()))
+        return;
     if (FLastDrawNs > FResizeDrawBudgetNs) {
         // Drawing this page is slow: let the queued resize steps through first and draw the
         // size the window ends up with.

@@ -1,5 +1,6 @@
 #include "JobFolder.h"
 
+#include "forms/Application.h"
 #include "forms/Image.h"
 #include "forms/Label.h"
 #include "forms/ListBox.h"
@@ -79,6 +80,19 @@ TEST_F(Preview, ChoosingPageRowsDrawsThem)
     EXPECT_EQ(form->ListBox->ItemIndex(), 3);
     QTest::keyClick(form->ListBox, Qt::Key_Up);
     EXPECT_EQ(form->CurrentPage(), 2);
+}
+
+TEST_F(Preview, StartUpDrawsTheFirstPageOnce)
+{
+    Application::SetCommandLine({"quorvel", job.Job("Pages=1\n", "File0=" + job.Page("one.emf") + "\n")});
+    TMainForm form;
+    ASSERT_EQ(form.CurrentPage(), 0);
+    const qint64 drawn = form.PreviewImage->Bitmap().cacheKey();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.PreviewImage->Bitmap().cacheKey(), drawn) << "showing the window drew the page again";
+    form.resize(492, 401);
+    EXPECT_NE(form.PreviewImage->Bitmap().cacheKey(), drawn) << "a resize draws";
 }
 
 TEST_F(Preview, BitmapHasTheControlsSizeAndStartsWhite)

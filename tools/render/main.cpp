@@ -10,6 +10,7 @@
 #include "JobRender.h"
 #endif
 #include "PlusListing.h"
+#include "PngFile.h"
 #include "playback/PreviewBitmap.h"
 
 #include <QElapsedTimer>
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
         return listPlusRecords(options.listPlus, stdout);
     if (options.mode == Options::Mode::Job) {
 #ifdef QUORVEL_RENDER_JOBS
-        return renderJob(options.job, options.outDir, QSize(options.width, options.height), argv[0]);
+        return renderJob(options.job, options.outDir, QSize(options.width, options.height), options.png, argv[0]);
 #else
         std::fputs("quorvel-render: this build has no job support (--job)\n", stderr);
         return render::ExitUsage;
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     }
     const render::RenderApplication application(argv[0]);
     const auto rendering = drawPage(options);
-    if (!rendering.image.save(options.output, "PNG")) {
+    if (!render::writePng(rendering.image, options.output, options.png)) {
         std::fprintf(stderr, "quorvel-render: cannot write %s\n", qPrintable(options.output));
         return render::ExitNotWritten;
     }
