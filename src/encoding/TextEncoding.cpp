@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <langinfo.h>
 #include <strings.h>
 
@@ -113,6 +114,15 @@ void appendUtf8(std::string& out, char32_t codePoint)
 bool isValidUtf8(std::string_view bytes)
 {
     while (!bytes.empty()) {
+        // Description files are mostly ASCII: eight bytes at a time while none has its top bit.
+        std::uint64_t eight = 0;
+        if (bytes.size() >= sizeof eight) {
+            std::memcpy(&eight, bytes.data(), sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                bytes.remove_prefix(sizeof eight);
+                continue;
+            }
+        }
         const std::optional<Character> character = utf8Character(bytes);
         if (!character)
             return false;
