@@ -16,6 +16,12 @@ QSize devicePixels(QSize size, qreal ratio)
 
 } // namespace
 
+bool previewHasSize(const QImage& bitmap, QSize size, qreal ratio)
+{
+    return bitmap.size() == devicePixels(size, ratio) && bitmap.format() == QImage::Format_RGB32
+        && bitmap.devicePixelRatio() == ratio;
+}
+
 PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafile* page, bool landscape)
 {
     const QSize pixels = devicePixels(size, ratio);

@@ -1,4 +1,4 @@
-// quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png:
+// quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] [--png-compression] INPUT.emf OUTPUT.png:
 // exit 0 when drawn (with the viewer's preview rules), 1 when the input is not a metafile
 // (nothing written, one line on stderr), 2 for bad usage, 3 when the image cannot be written;
 // --help and --version print on stdout and exit 0. quorvel-render --list-plus INPUT.emf lists
@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +80,18 @@ TEST_F(RenderCli, DrawsThePageAsThePreviewDoes)
         ASSERT_EQ(image.size(), c.size);
         EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected(c.size, c.landscape));
     }
+}
+
+TEST_F(RenderCli, PngCompressionWritesTheSamePictureInASmallerFile)
+{
+    const QStringList size{"--size", "1240x1754"};
+    ASSERT_EQ(runRenderer(size + QStringList{page(), out("fast.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderer(size + QStringList{"--png-compression", page(), out("small.png")}).exitCode, 0);
+    const QImage fast(out("fast.png")), small(out("small.png"));
+    ASSERT_FALSE(fast.isNull());
+    EXPECT_EQ(fast.convertToFormat(QImage::Format_RGB32), expected(QSize(1240, 1754)));
+    EXPECT_EQ(small.convertToFormat(QImage::Format_RGB32), expected(QSize(1240, 1754)));
+    EXPECT_LT(QFileInfo(out("small.png")).size(), QFileInfo(out("fast.png")).size());
 }
 
 TEST_F(RenderCli, StatsPrintOneLineWithRecordsUnsupportedAndTheMedianTime)

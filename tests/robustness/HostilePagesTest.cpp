@@ -391,7 +391,7 @@ TEST_P(FourGigabytes, AreEnoughToDrawThePage)
         QProcess process;
         process.start("/bin/sh", {"-c", "ulimit -v 4194304 && exec \"$0\" --size \"$1\" \"$2\" \"$3\"",
                                   QStringLiteral(QUORVEL_RENDER), size, page, dir.filePath("page.png")});
-        ASSERT_TRUE(process.waitForFinished(int(robustness::watchdogTimeout().count())));
+        ASSERT_TRUE(process.waitForFinished(int(std::chrono::milliseconds(robustness::playTimeout()).count())));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "at " << size;
         EXPECT_EQ(process.exitCode(), 0) << "at " << size << ": " << process.readAllStandardError().toStdString();
     }

@@ -6,8 +6,9 @@
 namespace render {
 
 const char* const Usage =
-    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
-    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n"
+    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] [--png-compression]\n"
+    "                      INPUT.emf OUTPUT.png\n"
+    "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH] [--png-compression]\n"
     "       quorvel-render --list-plus INPUT.emf\n";
 
 namespace {
@@ -76,6 +77,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("N"));
     const QCommandLineOption stats(QStringLiteral("stats"),
                                    QStringLiteral("Print records, unsupported records and the median ms."));
+    const QCommandLineOption pngCompression(
+        QStringLiteral("png-compression"), QStringLiteral("Write the smallest PNG files, at several times the time."));
     const QCommandLineOption job(QStringLiteral("job"), QStringLiteral("Draw every page of this job."),
                                  QStringLiteral("JOB.ini"));
     const QCommandLineOption outDir(QStringLiteral("out-dir"), QStringLiteral("Where the job's pages go."),
@@ -85,7 +88,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
-    parser.addOptions({size, landscape, repeat, stats, job, outDir, listPlus, help, version});
+    parser.addOptions({size, landscape, repeat, stats, pngCompression, job, outDir, listPlus, help, version});
     parser.addPositionalArgument(QStringLiteral("INPUT.emf"), QStringLiteral("The metafile to draw."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT.png"), QStringLiteral("The image to write."));
 
@@ -138,6 +141,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     options.landscape = parser.isSet(landscape);
     options.stats = parser.isSet(stats);
+    options.png = parser.isSet(pngCompression) ? PngCompression::Smallest : PngCompression::Fast;
 
     if (parser.isSet(job) || parser.isSet(outDir)) {
         if (!parser.isSet(outDir))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PngFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ struct Options {
     bool landscape = false;
     int repeat = 1;
     bool stats = false;
+    PngCompression png = PngCompression::Fast;
     std::string input; // the page's path, as its bytes were given
     QString output;
     std::string job; // Job: every page of a job into outDir

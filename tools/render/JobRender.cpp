@@ -6,6 +6,7 @@
 #include "errors/Exception.h"
 #include "metafile/Metafile.h"
 #include "playback/PreviewBitmap.h"
+#include "PngFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -47,16 +48,10 @@ QString pageFileName(std::int32_t index)
     return QString::asprintf("page-%04d.png", index + 1);
 }
 
-bool renderPage(const emf::Metafile& metafile, bool landscape, QSize size, const QString& path)
-{
-    QImage image;
-    emf::drawPreview(image, size, 1, &metafile, landscape);
-    return image.save(path, "PNG");
-}
 
 } // namespace
 
-int renderJob(const std::string& jobFile, const QString& outDir, QSize size, char* program)
+int renderJob(const std::string& jobFile, const QString& outDir, QSize size, render::PngCompression png, char* program)
 {
     TDocProperties job;
     try {
@@ -79,22 +74,25 @@ int renderJob(const std::string& jobFile, const QString& outDir, QSize size, cha
     bool notWritten = false;
     std::int32_t withoutFile = 0;
     Progress progress(pages);
+    QImage image; // every page of the job drawn into the same memory
     for (std::int32_t index = 0; index < pages; ++index) {
-        const std::string page = job.GetFile(index);
+        const std::string page = job.FindFile(index);
         if (page.empty()) {
             ++withoutFile;
             continue;
         }
         progress.show(index);
         const auto metafile = emf::Metafile::open(page);
-        const QString image = out.filePath(pageFileName(index));
         const char* problem = nullptr;
         if (!metafile) {
             problem = "not an enhanced metafile";
             notDrawn = true;
-        } else if (!renderPage(*metafile, job.Landscape, size, image)) {
-            problem = "cannot write its image";
-            notWritten = true;
+        } else {
+            emf::drawPreview(image, size, 1, &*metafile, job.Landscape);
+            if (!render::writePng(image, out.filePath(pageFileName(index)), png)) {
+                problem = "cannot write its image";
+                notWritten = true;
+            }
         }
         if (problem) {
             progress.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PngFile.h"
+
 #include <QSize>
 #include <QString>
 
@@ -11,4 +13,4 @@
 // still drawn. Returns one of the render::Exit statuses: ExitNotWritten when the folder or an
 // image cannot be written, else ExitNotDrawn when the job cannot be read or some page is not a
 // metafile. The application (fonts) is started once the job has been read.
-int renderJob(const std::string& jobFile, const QString& outDir, QSize size, char* program);
+int renderJob(const std::string& jobFile, const QString& outDir, QSize size, render::PngCompression png, char* program);

@@ -10,12 +10,14 @@
 #include "JobRender.h"
 #endif
 #include "PlusListing.h"
+#include "PngFile.h"
 #include "playback/PreviewBitmap.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,6 +59,8 @@ Rendering drawPage(const Options& options)
 int main(int argc, char** argv)
 {
     using render::CommandLine;
+    // Job files are read in the user's locale, as the viewer reads them.
+    std::setlocale(LC_ALL, "");
     // A batch tool: no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -79,7 +83,7 @@ int main(int argc, char** argv)
         return listPlusRecords(options.listPlus, stdout);
     if (options.mode == Options::Mode::Job) {
 #ifdef QUORVEL_RENDER_JOBS
-        return renderJob(options.job, options.outDir, QSize(options.width, options.height), argv[0]);
+        return renderJob(options.job, options.outDir, QSize(options.width, options.height), options.png, argv[0]);
 #else
         std::fputs("quorvel-render: this build has no job support (--job)\n", stderr);
         return render::ExitUsage;
@@ -95,7 +99,7 @@ int main(int argc, char** argv)
     }
     const render::RenderApplication application(argv[0]);
     const auto rendering = drawPage(options);
-    if (!rendering.image.save(options.output, "PNG")) {
+    if (!render::writePng(rendering.image, options.output, options.png)) {
         std::fprintf(stderr, "quorvel-render: cannot write %s\n", qPrintable(options.output));
         return render::ExitNotWritten;
     }
