@@ -1,9 +1,10 @@
 #pragma once
 
 // Figures handed to Qt's rasterizers in pieces they draw in time linear in the figure's
-// size: every function here paints what the QPainter call it stands for paints, with the
-// painter's current pen, brush and hints (a pixel's coverage a few levels of 255 off at most
-// where ShortEdges.h cuts an edge off the rasterizer's grid).
+// size, or, when no pieces would do, filled through a coverage mask of the player's own
+// (CoverageFill.h): every function here paints what the QPainter call it stands for paints,
+// with the painter's current pen, brush and hints (a pixel's coverage a few levels of 255 off
+// at most where ShortEdges.h cuts an edge off the rasterizer's grid or the mask stands in).
 
 #include <QPainter>
 #include <QPainterPath>
