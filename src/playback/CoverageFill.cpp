@@ -169,6 +169,7 @@ public:
         }
         const std::vector<Edge> edges = byFirstBand();
         std::vector<float> cells(stride_ * kBandRows);
+        // The edges reaching into the band: a long edge is read again in every band it crosses.
         std::vector<const Edge*> active;
         std::size_t next = 0;
         for (int top = 0; top < box_.height(); top += kBandRows) {
@@ -299,6 +300,30 @@ private:
             return;
         }
         const double span = x1 - x0;
+        const int first = int(floor0);
+        const int last = int(std::floor(x1));
+        if (first >= 0 && last < width) {
+            // Wholly inside the box: the first and last columns gain their parts of h, those
+            // between h / span more each than the one before.
+            const double toFirst = first + 1 - x0;
+            const double gainFirst = h * toFirst * toFirst / (2 * span);
+            cells[first] += float(gainFirst);
+            const double step = h / span;
+            double before = gainFirst;
+            if (last > first + 1) {
+                const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
+                cells[first + 1] += float(gainSecond - gainFirst);
+                const auto interior = float(step);
+                for (int k = first + 2; k < last; ++k)
+                    cells[k] += interior;
+                before = gainSecond + step * (last - first - 2);
+            }
+            const double fromLast = x1 - last;
+            const double gainLast = h - h * fromLast * fromLast / (2 * span);
+            cells[last] += float(gainLast - before);
+            cells[last + 1] += float(h - gainLast);
+            return;
+        }
         auto integral = [&](double x) {
             if (x <= x0)
                 return 0.0;
@@ -306,18 +331,15 @@ private:
                 return span / 2 + (x - x1);
             return (x - x0) * (x - x0) / (2 * span);
         };
-        const int first = std::max(int(floor0), 0);
-        const int last = std::min(int(std::floor(x1)), width - 1);
-        // Columns wholly inside the span each gain h / span more than the one before.
-        const double step = h / span;
+        // Across the box's edge: the columns on it one by one.
         double before = 0;
-        for (int k = first; k <= last; ++k) {
-            const bool inside = k > x0 + 1 && k + 1 < x1;
-            const double gain = inside ? before + step : h * (integral(k + 1) - integral(k));
+        const int from = std::max(first, 0), to = std::min(last, width - 1);
+        for (int k = from; k <= to; ++k) {
+            const double gain = h * (integral(k + 1) - integral(k));
             cells[k] += float(gain - before);
             before = gain;
         }
-        cells[last + 1] += float(h - before);
+        cells[to + 1] += float(h - before);
     }
 
     QRect box_;
