@@ -69,24 +69,41 @@ void RecordPlayer::selectDefaults()
 
 PlaybackStats RecordPlayer::play()
 {
+    setRenderHints();
+    for (const Record& record : metafile_.records())
+        playRecord(record);
+    return stats_;
+}
+
+void RecordPlayer::setRenderHints()
+{
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const Record& record : metafile_.records()) {
-        ++stats_.records;
-        const RecordHandler handler = handlerFor(record.type);
-        if (!handler) {
-            ++stats_.unsupported;
-            qCDebug(lcEmfTrace, "%6zu %-28s skipped", record.offset, recordName(record.type).data());
-            continue;
-        }
-        qCDebug(lcEmfTrace, "%6zu %-28s %zu bytes", record.offset, recordName(record.type).data(), record.size());
-        if (!handler(*this, record)) {
-            ++stats_.malformed;
-            qCDebug(lcEmfTrace, "       malformed, skipped");
-        }
+}
+
+void RecordPlayer::resumePainting()
+{
+    setRenderHints();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.setOpacity(1.0);
+    painterClipChanged();
+}
+
+void RecordPlayer::playRecord(const Record& record)
+{
+    ++stats_.records;
+    const RecordHandler handler = handlerFor(record.type);
+    if (!handler) {
+        ++stats_.unsupported;
+        qCDebug(lcEmfTrace, "%6zu %-28s skipped", record.offset, recordName(record.type).data());
+        return;
     }
-    return stats_;
+    qCDebug(lcEmfTrace, "%6zu %-28s %zu bytes", record.offset, recordName(record.type).data(), record.size());
+    if (!handler(*this, record)) {
+        ++stats_.malformed;
+        qCDebug(lcEmfTrace, "       malformed, skipped");
+    }
 }
 
 void RecordPlayer::saveState()

@@ -26,6 +26,13 @@ public:
 
     PlaybackStats play();
 
+    // For a player that walks the records itself (the EMF+ player draws the GDI records that
+    // follow EmfPlusGetDC): resumePainting() sets the painter up for GDI's drawing, again when
+    // something else has drawn on it since, then playRecord() plays one record.
+    void resumePainting();
+    void playRecord(const Record& record);
+    const PlaybackStats& stats() const { return stats_; }
+
     // --- for the record handlers ---------------------------------------------------------
     QPainter& painter() { return painter_; }
     const Header& header() const { return metafile_.header(); }
@@ -36,6 +43,9 @@ public:
     // The output area the painter covers: the complement of a clip region is taken in it.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
+    // The painter's clip when playback started, with the page: the metafile's clipping is
+    // confined to it.
+    const ClipArea& initialClip() const { return initialClip_; }
     const QRectF& destination() const { return destination_; }
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
@@ -78,6 +88,7 @@ public:
 
 private:
     void selectDefaults();
+    void setRenderHints();
     void applyClip();
 
     const Metafile& metafile_;

@@ -29,7 +29,7 @@ constexpr int kExitNotMetafile = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
+    "usage: quorvel-render [--size WxH] [--landscape] [--plus] [--repeat N] [--stats] INPUT.emf OUTPUT.png\n"
     "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH]\n"
     "       quorvel-render --list-plus INPUT.emf\n";
 
@@ -39,6 +39,7 @@ struct Options {
     bool landscape = false;
     int repeat = 1;
     bool stats = false;
+    bool plus = false; // --plus: the EMF+ records of a page that has them
     std::string input;
     QString output;
     std::string job; // --job: every page of a job into outDir
@@ -83,6 +84,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
             options.landscape = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--plus") {
+            options.plus = true;
         } else if (arg.rfind("--", 0) == 0) {
             return std::nullopt;
         } else {
@@ -94,7 +97,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     if (!options.job.empty() || !options.outDir.isEmpty()) {
         // A job brings its own pages and orientation.
         if (options.job.empty() || options.outDir.isEmpty() || !positional.empty() || options.landscape
-            || options.stats || options.repeat != 1)
+            || options.stats || options.plus || options.repeat != 1)
             return std::nullopt;
         return options;
     }
@@ -127,7 +130,8 @@ Rendering render(const Options& options)
         if (metafile) {
             QPainter painter(&result.image);
             const int bottom = options.landscape ? options.height / 2 : options.height;
-            result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom));
+            result.stats = emf::play(*metafile, painter, QRectF(0, 0, options.width, bottom),
+                                     options.plus ? emf::Picture::Plus : emf::Picture::Preview);
         }
         times.push_back(timer.nsecsElapsed() / 1e6);
     }

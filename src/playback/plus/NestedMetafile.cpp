@@ -1,0 +1,133 @@
+#include "playback/plus/NestedMetafile.h"
+
+#include "metafile/plus/PlusWalk.h"
+#include "playback/Mapping.h"
+#include "playback/plus/PictureChoice.h"
+#include "playback/plus/PlusPlayer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace emf::plus {
+
+namespace {
+
+// Metafiles inside metafiles inside metafiles: a file that nests itself (or a chain of them)
+// ends here.
+constexpr int kMaxNesting = 4;
+thread_local int nesting = 0;
+
+// The largest image a turned or sheared metafile image is drawn into first.
+constexpr int kMaxRenderSide = 4096;
+
+class Nested {
+public:
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    static bool tooDeep() { return nesting >= kMaxNesting; }
+};
+
+bool keepsAxes(const QTransform& t)
+{
+    return t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() > 0 && !t.isRotating();
+}
+
+} // namespace
+
+std::optional<Metafile> openMetafileImage(const MetafileImage& image)
+{
+    switch (image.type) {
+    case MetafileType::Emf:
+    case MetafileType::EmfPlusOnly:
+    case MetafileType::EmfPlusDual: return Metafile::fromBytes(image.data);
+    default: return std::nullopt;
+    }
+}
+
+QRectF metafileImageBounds(const Metafile& metafile)
+{
+    const Header& header = metafile.header();
+    const ReferenceDevice device = ReferenceDevice::fromHeader(header);
+    double dpiX = device.pixelsPerMmX * 25.4;
+    double dpiY = device.pixelsPerMmY * 25.4;
+    if (const auto plus = findPlusHeader(metafile); plus && plus->logicalDpiX > 0 && plus->logicalDpiY > 0) {
+        dpiX = plus->logicalDpiX;
+        dpiY = plus->logicalDpiY;
+    }
+    const RectL& frame = header.frame;
+    return QRectF(QPointF(frame.left * dpiX / 2540.0, frame.top * dpiY / 2540.0),
+                  QPointF(frame.right * dpiX / 2540.0, frame.bottom * dpiY / 2540.0));
+}
+
+void drawMetafileImage(PlusPlayer& p, const Metafile& metafile, const QRectF& source, const QTransform& imageToOutput)
+{
+    if (Nested::tooDeep())
+        return;
+    const QRectF bounds = metafileImageBounds(metafile);
+    if (!(bounds.width() > 0) || !(bounds.height() > 0))
+        return;
+    ClipArea clip = p.effectiveClip();
+    QPainterPath area;
+    area.addPolygon(imageToOutput.map(QPolygonF(source)));
+    area.closeSubpath();
+    clip.intersect(ClipArea::pixels(regionFromPath(area, p.surface())));
+    if (clip.region().isEmpty())
+        return;
+
+    QPainter& painter = p.painter();
+    painter.save();
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRegion(clip.region(), Qt::ReplaceClip);
+    Nested nested;
+    if (keepsAxes(imageToOutput)) {
+        playPicture(metafile, painter, imageToOutput.mapRect(bounds), Picture::Plus);
+    } else {
+        // Turned, sheared or mirrored: drawn upright into an image first, then the image is
+        // placed.
+        const QRectF reach = imageToOutput.mapRect(bounds);
+        const double k = std::min({1.0, kMaxRenderSide / std::max(1.0, reach.width()),
+                                   kMaxRenderSide / std::max(1.0, reach.height())});
+        const double scale = k * std::max(std::hypot(imageToOutput.m11(), imageToOutput.m12()),
+                                          std::hypot(imageToOutput.m21(), imageToOutput.m22()));
+        const QSize size(std::clamp(int(std::ceil(bounds.width() * scale)), 1, kMaxRenderSide),
+                         std::clamp(int(std::ceil(bounds.height() * scale)), 1, kMaxRenderSide));
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter inner(&picture);
+            playPicture(metafile, inner, QRectF(QPointF(0, 0), QSizeF(size)), Picture::Plus);
+        }
+        const QTransform pictureToImage = QTransform::fromScale(bounds.width() / size.width(),
+                                                                bounds.height() / size.height())
+            * QTransform::fromTranslate(bounds.left(), bounds.top());
+        painter.setTransform(pictureToImage * imageToOutput);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(0, 0, picture);
+    }
+    painter.restore();
+}
+
+QImage renderMetafileImage(PlusPlayer&, const MetafileImage& image)
+{
+    if (Nested::tooDeep())
+        return {};
+    const auto metafile = openMetafileImage(image);
+    if (!metafile)
+        return {};
+    const QRectF bounds = metafileImageBounds(*metafile);
+    const QSize size(std::clamp(int(std::ceil(bounds.width())), 1, kMaxRenderSide),
+                     std::clamp(int(std::ceil(bounds.height())), 1, kMaxRenderSide));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    Nested nested;
+    playPicture(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), Picture::Plus);
+    return picture;
+}
+
+} // namespace emf::plus
