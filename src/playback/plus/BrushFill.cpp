@@ -149,11 +149,11 @@ void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& 
 
 } // namespace
 
-QImage textureImage(PlusPlayer& p, const TextureBrush& brush)
+QImage textureImage(const TextureBrush& brush)
 {
     if (const auto* bitmap = std::get_if<Bitmap>(&brush.image))
         return decodeBitmap(*bitmap);
-    return renderMetafileImage(p, std::get<MetafileImage>(brush.image));
+    return renderMetafileImage(std::get<MetafileImage>(brush.image));
 }
 
 QColor mainColor(const Brush& brush)
@@ -219,7 +219,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const BrushRef& brush
         return;
     const QImage* texture = nullptr;
     if (const auto* textured = std::get_if<TextureBrush>(object))
-        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureImage(p, *textured); });
+        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureImage(*textured); });
     fillOutput(p, output, *object, texture);
 }
 

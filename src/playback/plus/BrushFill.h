@@ -23,7 +23,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const Brush& brush, c
 QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture);
 
 // The pixels of a texture brush's image, decoded (a metafile drawn at its own size).
-QImage textureImage(PlusPlayer& p, const TextureBrush& brush);
+QImage textureImage(const TextureBrush& brush);
 
 // The colour a brush mostly paints (text and stroke colour when a plain colour is needed).
 QColor mainColor(const Brush& brush);

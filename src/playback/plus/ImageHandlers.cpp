@@ -29,8 +29,8 @@ void drawImage(PlusPlayer& p, std::uint8_t imageId, const QRectF& source, const 
         return;
     p.beginDrawing();
     if (const auto* metafileImage = std::get_if<MetafileImage>(image)) {
-        if (const auto metafile = openMetafileImage(*metafileImage))
-            drawMetafileImage(p, *metafile, source, imageToOutput);
+        if (const auto picture = openMetafileImage(*metafileImage))
+            drawMetafileImage(p, *picture, source, imageToOutput);
         return;
     }
     const QImage* pixels = p.objects().image(imageId, [](const PlusObject& object) {

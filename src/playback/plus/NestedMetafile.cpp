@@ -4,6 +4,7 @@
 #include "playback/Mapping.h"
 #include "playback/plus/PictureChoice.h"
 #include "playback/plus/PlusPlayer.h"
+#include "playback/plus/WmfConversion.h"
 
 #include <QPainter>
 
@@ -38,17 +39,11 @@ bool keepsAxes(const QTransform& t)
 
 } // namespace
 
-std::optional<Metafile> openMetafileImage(const MetafileImage& image)
-{
-    switch (image.type) {
-    case MetafileType::Emf:
-    case MetafileType::EmfPlusOnly:
-    case MetafileType::EmfPlusDual: return Metafile::fromBytes(image.data);
-    default: return std::nullopt;
-    }
-}
+namespace {
 
-QRectF metafileImageBounds(const Metafile& metafile)
+// The frame of an EMF file at its recording resolution: the EMF+ header's, or the reference
+// device's.
+QRectF emfBounds(const Metafile& metafile)
 {
     const Header& header = metafile.header();
     const ReferenceDevice device = ReferenceDevice::fromHeader(header);
@@ -63,11 +58,41 @@ QRectF metafileImageBounds(const Metafile& metafile)
                   QPointF(frame.right * dpiX / 2540.0, frame.bottom * dpiY / 2540.0));
 }
 
-void drawMetafileImage(PlusPlayer& p, const Metafile& metafile, const QRectF& source, const QTransform& imageToOutput)
+} // namespace
+
+std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image)
+{
+    switch (image.type) {
+    case MetafileType::Emf:
+    case MetafileType::EmfPlusOnly:
+    case MetafileType::EmfPlusDual: {
+        auto metafile = Metafile::fromBytes(image.data);
+        if (!metafile)
+            return std::nullopt;
+        const QRectF bounds = emfBounds(*metafile);
+        return MetafilePicture{std::move(*metafile), bounds};
+    }
+    case MetafileType::WmfPlaceable:
+    case MetafileType::Wmf: {
+        const auto converted = convertPlaceableWmf(image.data);
+        if (!converted)
+            return std::nullopt;
+        auto metafile = Metafile::fromBytes(converted->emf);
+        if (!metafile)
+            return std::nullopt;
+        return MetafilePicture{std::move(*metafile), converted->bounds};
+    }
+    }
+    return std::nullopt;
+}
+
+void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRectF& source,
+                       const QTransform& imageToOutput)
 {
     if (Nested::tooDeep())
         return;
-    const QRectF bounds = metafileImageBounds(metafile);
+    const Metafile& metafile = picture.metafile;
+    const QRectF& bounds = picture.bounds;
     if (!(bounds.width() > 0) || !(bounds.height() > 0))
         return;
     ClipArea clip = p.effectiveClip();
@@ -82,6 +107,9 @@ void drawMetafileImage(PlusPlayer& p, const Metafile& metafile, const QRectF& so
     painter.save();
     painter.setTransform(QTransform());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Qt 6.4 ignores a new clip region while clipping is switched off.
+    if (!painter.hasClipping())
+        painter.setClipping(true);
     painter.setClipRegion(clip.region(), Qt::ReplaceClip);
     Nested nested;
     if (keepsAxes(imageToOutput)) {
@@ -112,22 +140,22 @@ void drawMetafileImage(PlusPlayer& p, const Metafile& metafile, const QRectF& so
     painter.restore();
 }
 
-QImage renderMetafileImage(PlusPlayer&, const MetafileImage& image)
+QImage renderMetafileImage(const MetafileImage& image)
 {
     if (Nested::tooDeep())
         return {};
-    const auto metafile = openMetafileImage(image);
-    if (!metafile)
+    const auto picture = openMetafileImage(image);
+    if (!picture)
         return {};
-    const QRectF bounds = metafileImageBounds(*metafile);
+    const QRectF& bounds = picture->bounds;
     const QSize size(std::clamp(int(std::ceil(bounds.width())), 1, kMaxRenderSide),
                      std::clamp(int(std::ceil(bounds.height())), 1, kMaxRenderSide));
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
     Nested nested;
-    playPicture(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), Picture::Plus);
-    return picture;
+    playPicture(picture->metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), Picture::Plus);
+    return pixels;
 }
 
 } // namespace emf::plus

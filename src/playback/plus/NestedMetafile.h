@@ -1,7 +1,8 @@
 #pragma once
 
 // Metafile images: a whole EMF file inside a page (a chart pasted into a document), drawn by
-// the same players as the page; like GDI+, through its EMF+ records when it has them.
+// the same players as the page; like GDI+, through its EMF+ records when it has them. A
+// placeable WMF picture is converted to an EMF file first.
 
 #include "metafile/Metafile.h"
 #include "metafile/plus/Image.h"
@@ -16,19 +17,24 @@ namespace emf::plus {
 
 class PlusPlayer;
 
-// The metafile of an image; nothing for WMF and for bytes that are not an EMF file.
-std::optional<Metafile> openMetafileImage(const MetafileImage& image);
+struct MetafilePicture {
+    Metafile metafile;
+    // The picture frame in image pixels, the unit an image's source rectangle is given in: an
+    // EMF file's frame measured at the resolution it was recorded at, a WMF picture's
+    // bounding box.
+    QRectF bounds;
+};
 
-// The picture frame of a metafile image in image pixels, the unit an image's source rectangle
-// is given in: the frame measured at the resolution the metafile was recorded at.
-QRectF metafileImageBounds(const Metafile& metafile);
+// The picture of an image; nothing for bytes that are neither an EMF file nor a placeable WMF.
+std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image);
 
 // Draws the part of a metafile image inside source (image pixels) through imageToOutput,
 // inside the player's clip.
-void drawMetafileImage(PlusPlayer& p, const Metafile& metafile, const QRectF& source, const QTransform& imageToOutput);
+void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRectF& source,
+                       const QTransform& imageToOutput);
 
-// A metafile image drawn at its own size into pixels (for texture brushes); null when it is
-// not an EMF file.
-QImage renderMetafileImage(PlusPlayer& p, const MetafileImage& image);
+// A metafile image drawn at its own size into pixels (for texture brushes); null when it does
+// not open.
+QImage renderMetafileImage(const MetafileImage& image);
 
 } // namespace emf::plus

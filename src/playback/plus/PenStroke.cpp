@@ -79,7 +79,9 @@ double worldWidth(const PlusPlayer& p, const Pen& pen)
 
 std::vector<qreal> dashPattern(const Pen& pen)
 {
-    switch (pen.lineStyle) {
+    // A pattern given without a line style is the style it makes.
+    const LineStyle style = (pen.flags & pendata::kLineStyle) || pen.dashPattern.empty() ? pen.lineStyle : LineStyle::Custom;
+    switch (style) {
     case LineStyle::Dash: return {3, 1};
     case LineStyle::Dot: return {1, 1};
     case LineStyle::DashDot: return {3, 1, 1, 1};
@@ -300,6 +302,12 @@ void strokeCompound(PlusPlayer& p, const QPainterPath& world, const Pen& pen, do
     }
 }
 
+// A compound line that is more than the one band across the whole width.
+bool isCompound(const Pen& pen)
+{
+    return pen.compoundLine.size() >= 2 && !(pen.compoundLine.size() == 2 && pen.compoundLine[0] <= 0 && pen.compoundLine[1] >= 1);
+}
+
 bool allClosed(const QPainterPath& path)
 {
     return openEnds(path).starts.empty();
@@ -317,11 +325,11 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen)
         return;
     QImage texture;
     if (const auto* textured = std::get_if<TextureBrush>(&pen.brush))
-        texture = textureImage(p, *textured);
+        texture = textureImage(*textured);
     const QPen qpen = outputPen(p, pen, outputWidth, &texture);
     QPainter& painter = p.painter();
 
-    if (pen.compoundLine.size() >= 2) {
+    if (isCompound(pen)) {
         strokeCompound(p, world, pen, w, qpen);
     } else if (pen.alignment == PenAlignment::Inset && allClosed(world) && outputWidth > kThinnest) {
         // The line lies inside the figure: twice as wide, cut to the figure.
