@@ -177,10 +177,13 @@ const QTransform& PlusPlayer::worldToPixels() const
     if (!transformsValid_) {
         worldToPixels_ = state_.world * state_.container * pageToPixels();
         // GDI+ puts pixel centres on whole coordinates unless the offset mode moves them by
-        // half a pixel; a painter has them half a pixel in.
+        // half a pixel; a painter has them half a pixel in. The shift stops just short of
+        // half a pixel so that an edge through pixel centres takes the pixels right of and
+        // below it, as GDI+'s fill does, not those left of and above it.
         const PixelOffsetMode offset = state_.pixelOffset;
         const bool half = offset == PixelOffsetMode::Half || offset == PixelOffsetMode::HighQuality;
-        worldToOutput_ = half ? worldToPixels_ : worldToPixels_ * QTransform::fromTranslate(0.5, 0.5);
+        constexpr double kShift = 0.5 - 1.0 / 64;
+        worldToOutput_ = half ? worldToPixels_ : worldToPixels_ * QTransform::fromTranslate(kShift, kShift);
         transformsValid_ = true;
     }
     return worldToPixels_;
