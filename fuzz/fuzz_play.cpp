@@ -1,5 +1,6 @@
-// libFuzzer target: opens a metafile from the fuzzer's bytes and plays it into a small image.
-// Any crash, sanitizer report, timeout or runaway allocation is a finding.
+// libFuzzer target: opens a metafile from the fuzzer's bytes and plays it into a small image,
+// the preview's picture and then its EMF+ picture (a page without EMF+ records plays its GDI
+// records twice). Any crash, sanitizer report, timeout or runaway allocation is a finding.
 
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
@@ -26,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!metafile)
         return 0;
     QImage image(150, 212, QImage::Format_RGB32);
-    image.fill(Qt::white);
     QPainter painter(&image);
-    emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()));
+    for (const emf::Picture picture : {emf::Picture::Preview, emf::Picture::Plus}) {
+        image.fill(Qt::white);
+        emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()), picture);
+    }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +15,8 @@ namespace emf::plus {
 
 namespace {
 
+// Pixel data larger than this is refused: its rows are in the file, and decoding it takes
+// four bytes a pixel before it is scaled down.
 constexpr std::int64_t kMaxPixels = dib::kMaxDecodedPixels;
 
 // Image readers report what they find odd in a file (libpng's "known incorrect sRGB profile",
@@ -47,6 +51,23 @@ public:
     QuietDecoding& operator=(const QuietDecoding&) = delete;
 };
 
+// The size of an image shrunk to kMaxImagePixels, its shape kept.
+QSize fitted(QSize size)
+{
+    const double k = std::sqrt(double(kMaxImagePixels) / (double(size.width()) * size.height()));
+    return QSize(std::max(1, int(size.width() * k)), std::max(1, int(size.height() * k)));
+}
+
+// An image of the given size in pixels, scaled down when it is larger than images are kept.
+QImage keptAt(QImage image, QSize size)
+{
+    if (std::int64_t(image.width()) * image.height() > kMaxImagePixels)
+        image = image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.width() != size.width() && size.width() > 0)
+        image.setDevicePixelRatio(double(image.width()) / size.width());
+    return image;
+}
+
 QImage decodeCompressed(const Bitmap& b)
 {
     QuietDecoding quiet;
@@ -55,21 +76,23 @@ QImage decodeCompressed(const Bitmap& b)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (size.isValid()) {
         if (size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide)
             return {};
         const std::int64_t pixels = std::int64_t(size.width()) * size.height();
-        // A huge picture is read at a size that still shows it well.
-        if (pixels > kMaxPixels) {
-            const double k = std::sqrt(double(kMaxPixels) / double(pixels));
-            reader.setScaledSize(QSize(std::max(1, int(size.width() * k)), std::max(1, int(size.height() * k))));
-        }
+        if (pixels > kMaxImagePixels)
+            reader.setScaledSize(fitted(size));
     }
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (!size.isValid())
+        size = image.size();
+    // A reader that cannot scale as it reads (or did not say its size) read it all.
+    return keptAt(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32),
+                  size);
 }
 
 const std::uint8_t* row(const Bitmap& b, int y)
@@ -184,7 +207,7 @@ QImage decodeBitmap(const Bitmap& bitmap)
         return decodeCompressed(bitmap);
     if (std::int64_t(bitmap.width) * bitmap.height > kMaxPixels)
         return {};
-    return decodePixels(bitmap);
+    return keptAt(decodePixels(bitmap), QSize(bitmap.width, bitmap.height));
 }
 
 } // namespace emf::plus

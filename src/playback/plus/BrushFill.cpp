@@ -90,22 +90,28 @@ QBrush linearGradient(const LinearGradientBrush& b, const QTransform& worldToOut
 }
 
 // A tile that repeats as the wrap mode asks: flipped copies side by side make a plain tile.
-QImage wrappedTile(const QImage& image, WrapMode wrap)
+QImage wrappedTile(const QImage& texture, WrapMode wrap)
 {
     const bool flipX = wrap == WrapMode::TileFlipX || wrap == WrapMode::TileFlipXY;
     const bool flipY = wrap == WrapMode::TileFlipY || wrap == WrapMode::TileFlipXY;
     if (!flipX && !flipY)
-        return image;
+        return texture;
+    // Put together in pixels; the tile keeps the texture's scale.
+    QImage image = texture;
+    image.setDevicePixelRatio(1);
     QImage tile(image.width() * (flipX ? 2 : 1), image.height() * (flipY ? 2 : 1), QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.drawImage(0, 0, image);
-    if (flipX)
-        painter.drawImage(image.width(), 0, image.mirrored(true, false));
-    if (flipY)
-        painter.drawImage(0, image.height(), image.mirrored(false, true));
-    if (flipX && flipY)
-        painter.drawImage(image.width(), image.height(), image.mirrored(true, true));
+    {
+        QPainter painter(&tile);
+        painter.drawImage(0, 0, image);
+        if (flipX)
+            painter.drawImage(image.width(), 0, image.mirrored(true, false));
+        if (flipY)
+            painter.drawImage(0, image.height(), image.mirrored(false, true));
+        if (flipX && flipY)
+            painter.drawImage(image.width(), image.height(), image.mirrored(true, true));
+    }
+    tile.setDevicePixelRatio(texture.devicePixelRatio());
     return tile;
 }
 
@@ -125,6 +131,17 @@ QBrush hatch(const PlusPlayer& p, const HatchBrush& b)
     return brush;
 }
 
+// A brush of a texture tile placed by toOutput, one tile pixel to a unit there (or more, for a
+// tile kept at fewer pixels than it has).
+QBrush tileBrush(QImage tile, const QTransform& toOutput)
+{
+    const double k = tile.devicePixelRatio();
+    tile.setDevicePixelRatio(1);
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromScale(1 / k, 1 / k) * toOutput);
+    return brush;
+}
+
 void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& image)
 {
     QPainter& painter = p.painter();
@@ -133,18 +150,14 @@ void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& 
     if (wrap == WrapMode::Clamp) {
         // One copy of the image, nothing around it.
         QPainterPath area;
-        area.addRect(QRectF(image.rect()));
+        area.addRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
         painter.save();
         painter.setClipPath(toOutput.map(area), Qt::IntersectClip);
-        QBrush brush(image);
-        brush.setTransform(toOutput);
-        painter.fillPath(output, brush);
+        painter.fillPath(output, tileBrush(image, toOutput));
         painter.restore();
         return;
     }
-    QBrush brush(wrappedTile(image, wrap));
-    brush.setTransform(toOutput);
-    painter.fillPath(output, brush);
+    painter.fillPath(output, tileBrush(wrappedTile(image, wrap), toOutput));
 }
 
 } // namespace
@@ -181,11 +194,9 @@ QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture)
         return hatch(p, *hatched);
     if (const auto* linear = std::get_if<LinearGradientBrush>(&brush))
         return linearGradient(*linear, p.worldToOutput());
-    if (const auto* textured = std::get_if<TextureBrush>(&brush); textured && texture && !texture->isNull()) {
-        QBrush tile(wrappedTile(*texture, static_cast<WrapMode>(textured->wrapMode)));
-        tile.setTransform(textureToOutput(*textured, p.worldToOutput()));
-        return tile;
-    }
+    if (const auto* textured = std::get_if<TextureBrush>(&brush); textured && texture && !texture->isNull())
+        return tileBrush(wrappedTile(*texture, static_cast<WrapMode>(textured->wrapMode)),
+                         textureToOutput(*textured, p.worldToOutput()));
     return QBrush(mainColor(brush));
 }
 

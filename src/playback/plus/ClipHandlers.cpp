@@ -16,17 +16,24 @@ namespace {
 void combine(PlusPlayer& p, const QRegion& other, CombineMode mode)
 {
     ClipArea& clip = p.state().clip;
-    const QRect surface = everywhere(p).boundingRect();
-    switch (mode) {
-    case CombineMode::Replace: clip.combine(other, RegionMode::Copy, surface); break;
-    case CombineMode::Intersect: clip.combine(other, RegionMode::And, surface); break;
-    case CombineMode::Union: clip.combine(other, RegionMode::Or, surface); break;
-    case CombineMode::Xor: clip.combine(other, RegionMode::Xor, surface); break;
-    case CombineMode::Exclude: clip.combine(other, RegionMode::Diff, surface); break;
-    case CombineMode::Complement:
-        // What the new region has and the clip has not.
-        clip = ClipArea::pixels(clip.isEverything() ? QRegion() : other.subtracted(clip.region()));
-        break;
+    if (mode == CombineMode::Replace) {
+        clip = ClipArea::pixels(other);
+    } else if (clip.isEverything()) {
+        // Everything combined with a region.
+        switch (mode) {
+        case CombineMode::Intersect: clip = ClipArea::pixels(other); break;
+        case CombineMode::Xor:
+        case CombineMode::Exclude: clip = ClipArea::pixels(combined(p, everywhere(p), other, RegionOp::Exclude)); break;
+        case CombineMode::Complement: clip = ClipArea::pixels(QRegion()); break;
+        default: break;
+        }
+    } else {
+        const RegionOp op = mode == CombineMode::Intersect ? RegionOp::Intersect
+            : mode == CombineMode::Union                   ? RegionOp::Union
+            : mode == CombineMode::Xor                     ? RegionOp::Xor
+            : mode == CombineMode::Exclude                 ? RegionOp::Exclude
+                                                           : RegionOp::Complement;
+        clip = ClipArea::pixels(combined(p, clip.region(), other, op));
     }
     p.clipChanged();
 }
@@ -52,20 +59,24 @@ bool setClipRect(PlusPlayer& p, const PlusRecord& r)
 bool setClipPath(PlusPlayer& p, const PlusRecord& r)
 {
     const SetClipObjectRecord c = readSetClipObject(r);
-    const Path* path = p.objects().get<Path>(c.objectId);
-    if (!path)
+    if (!p.objects().get<Path>(c.objectId))
         return true;
-    combine(p, figurePixels(p, pathFigure(*path)), c.mode);
+    const QRegion pixels = p.objects().pixels(c.objectId, p.worldToPixels(), [&](const PlusObject& object) {
+        return figurePixels(p, pathFigure(std::get<Path>(object)));
+    });
+    combine(p, pixels, c.mode);
     return true;
 }
 
 bool setClipRegion(PlusPlayer& p, const PlusRecord& r)
 {
     const SetClipObjectRecord c = readSetClipObject(r);
-    const Region* region = p.objects().get<Region>(c.objectId);
-    if (!region)
+    if (!p.objects().get<Region>(c.objectId))
         return true;
-    combine(p, regionPixels(p, *region), c.mode);
+    const QRegion pixels = p.objects().pixels(c.objectId, p.worldToPixels(), [&](const PlusObject& object) {
+        return regionPixels(p, std::get<Region>(object));
+    });
+    combine(p, pixels, c.mode);
     return true;
 }
 

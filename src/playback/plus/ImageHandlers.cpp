@@ -40,9 +40,11 @@ void drawImage(PlusPlayer& p, std::uint8_t imageId, const QRectF& source, const 
         return;
     QPainter& painter = p.painter();
     painter.setTransform(imageToOutput);
-    const QRectF inside = source.intersected(QRectF(pixels->rect()));
+    // The source is in the image's own pixels; a large image is kept with fewer.
+    const double k = pixels->devicePixelRatio();
+    const QRectF inside = source.intersected(QRectF(QPointF(0, 0), pixels->deviceIndependentSize()));
     if (!inside.isEmpty())
-        painter.drawImage(inside, *pixels, inside);
+        painter.drawImage(inside, *pixels, QRectF(inside.topLeft() * k, inside.size() * k));
     painter.setTransform(QTransform());
 }
 

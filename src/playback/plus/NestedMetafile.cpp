@@ -16,20 +16,25 @@ namespace emf::plus {
 namespace {
 
 // Metafiles inside metafiles inside metafiles: a file that nests itself (or a chain of them)
-// ends here.
+// ends here. And a page drawing its metafile images at most so many times in all, however
+// deep: a page that draws an image a thousand times, whose picture does the same, would
+// otherwise play a billion pictures.
 constexpr int kMaxNesting = 4;
+constexpr int kMaxNestedPlays = 64;
 thread_local int nesting = 0;
+thread_local int nestedPlays = 0;
 
-// The largest image a turned or sheared metafile image is drawn into first.
-constexpr int kMaxRenderSide = 4096;
+// The largest image a turned or sheared metafile image is drawn into first, and a texture.
+constexpr int kMaxRenderSide = 2048;
+constexpr int kMaxTextureSide = 1024;
 
 class Nested {
 public:
-    Nested() { ++nesting; }
+    Nested() { ++nesting; ++nestedPlays; }
     ~Nested() { --nesting; }
     Nested(const Nested&) = delete;
     Nested& operator=(const Nested&) = delete;
-    static bool tooDeep() { return nesting >= kMaxNesting; }
+    static bool refused() { return nesting >= kMaxNesting || nestedPlays >= kMaxNestedPlays; }
 };
 
 bool keepsAxes(const QTransform& t)
@@ -89,7 +94,7 @@ std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image)
 void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRectF& source,
                        const QTransform& imageToOutput)
 {
-    if (Nested::tooDeep())
+    if (Nested::refused())
         return;
     const Metafile& metafile = picture.metafile;
     const QRectF& bounds = picture.bounds;
@@ -142,20 +147,32 @@ void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRec
 
 QImage renderMetafileImage(const MetafileImage& image)
 {
-    if (Nested::tooDeep())
+    if (Nested::refused())
         return {};
     const auto picture = openMetafileImage(image);
     if (!picture)
         return {};
     const QRectF& bounds = picture->bounds;
-    const QSize size(std::clamp(int(std::ceil(bounds.width())), 1, kMaxRenderSide),
-                     std::clamp(int(std::ceil(bounds.height())), 1, kMaxRenderSide));
+    const QSize size(std::clamp(int(std::ceil(bounds.width())), 1, kMaxTextureSide),
+                     std::clamp(int(std::ceil(bounds.height())), 1, kMaxTextureSide));
     QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::transparent);
     QPainter painter(&pixels);
     Nested nested;
     playPicture(picture->metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), Picture::Plus);
+    // One texture pixel stands for bounds / size image pixels.
+    pixels.setDevicePixelRatio(size.width() / bounds.width());
     return pixels;
+}
+
+bool insideMetafileImage()
+{
+    return nesting > 0;
+}
+
+void startPageOfMetafileImages()
+{
+    nestedPlays = 0;
 }
 
 } // namespace emf::plus

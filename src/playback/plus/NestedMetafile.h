@@ -37,4 +37,9 @@ void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRec
 // not open.
 QImage renderMetafileImage(const MetafileImage& image);
 
+// Whether a metafile image is being drawn on this thread. A page that is not one starts the
+// count of the metafile images it may draw (see NestedMetafile.cpp).
+bool insideMetafileImage();
+void startPageOfMetafileImages();
+
 } // namespace emf::plus

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxRings = 256;
 // Bands drawn at most for one fill: rings times boundary points.
-constexpr int kMaxBands = 1 << 16;
+constexpr int kMaxBands = 1 << 13;
 constexpr qsizetype kMaxBoundaryPoints = 4096;
 
 struct RgbaF {

@@ -20,6 +20,13 @@ namespace {
 constexpr double kThinnest = 1.0;
 // Compound lines and dash patterns with more entries than this are cut: no pen needs more.
 constexpr std::size_t kMaxPatternEntries = 64;
+// Dashes shorter than this (a dash and its gap, in output pixels) make a grey line, not a
+// dashed one: drawn solid. And a line with more dashes than kMaxDashes on the page is drawn
+// solid too, which is what it looks like at that scale.
+constexpr double kShortestDashPeriod = 2.0;
+constexpr double kMaxDashes = 1e6;
+// Compound lines are cut out of two strokes; figures longer than this draw a plain line.
+constexpr int kMaxCompoundElements = 4096;
 
 double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
@@ -233,6 +240,11 @@ QPen outputPen(PlusPlayer& p, const Pen& pen, double outputWidth, const QImage* 
     q.setMiterLimit(std::isfinite(pen.miterLimit) ? std::clamp<double>(pen.miterLimit, 1, 100) : 10);
     q.setCapStyle(qtCap(pen).value_or(Qt::FlatCap));
     std::vector<qreal> pattern = dashPattern(pen);
+    double period = 0;
+    for (qreal v : pattern)
+        period += v;
+    if (period * std::max(outputWidth, kThinnest) < kShortestDashPeriod)
+        pattern.clear();
     if (!pattern.empty()) {
         // The dashes of a hairline keep the length its true width gives them.
         if (outputWidth < kThinnest && outputWidth > 0)
@@ -256,6 +268,19 @@ bool keepsShape(const QTransform& t)
     return std::abs(sx - sy) <= 1e-3 * std::max(sx, sy) && std::abs(dot) <= 1e-3 * sx * sy;
 }
 
+// The pen, solid when its dashes along the figure would be more than the page can show.
+QPen withinDashLimit(QPen pen, const QPainterPath& figure, double scale = 1.0)
+{
+    if (pen.style() != Qt::CustomDashLine)
+        return pen;
+    double period = 0;
+    for (qreal v : pen.dashPattern())
+        period += v;
+    if (figure.length() * scale / (period * pen.widthF()) > kMaxDashes)
+        pen.setStyle(Qt::SolidLine);
+    return pen;
+}
+
 // Strokes the figure on the painter; in output pixels when the transform keeps shapes, else
 // through the pen's outline in world units.
 void strokeCentreline(PlusPlayer& p, const QPainterPath& world, double w, const QPen& qpen)
@@ -266,10 +291,10 @@ void strokeCentreline(PlusPlayer& p, const QPainterPath& world, double w, const 
         QPainterPath output = toOutput.map(world);
         if (!withinRasterLimits(output.controlPointRect(), p.surface()))
             output = cutForStroke(output, cuttingBox(p.surface(), qpen.widthF()));
-        painter.strokePath(output, qpen);
+        painter.strokePath(output, withinDashLimit(qpen, output));
         return;
     }
-    QPainterPathStroker stroker(qpen);
+    QPainterPathStroker stroker(withinDashLimit(qpen, world, p.worldToOutputScale()));
     stroker.setWidth(w);
     QPainterPath output = toOutput.map(stroker.createStroke(world));
     if (!withinRasterLimits(output.controlPointRect(), p.surface()))
@@ -302,10 +327,13 @@ void strokeCompound(PlusPlayer& p, const QPainterPath& world, const Pen& pen, do
     }
 }
 
-// A compound line that is more than the one band across the whole width.
-bool isCompound(const Pen& pen)
+// A compound line that is more than the one band across the whole width, on a figure short
+// enough to cut its bands out of.
+bool isCompound(const Pen& pen, const QPainterPath& figure)
 {
-    return pen.compoundLine.size() >= 2 && !(pen.compoundLine.size() == 2 && pen.compoundLine[0] <= 0 && pen.compoundLine[1] >= 1);
+    const auto& bands = pen.compoundLine;
+    return bands.size() >= 2 && !(bands.size() == 2 && bands[0] <= 0 && bands[1] >= 1)
+        && figure.elementCount() <= kMaxCompoundElements;
 }
 
 bool allClosed(const QPainterPath& path)
@@ -315,7 +343,7 @@ bool allClosed(const QPainterPath& path)
 
 } // namespace
 
-void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen)
+void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen, const QImage* texture)
 {
     if (world.isEmpty())
         return;
@@ -323,13 +351,10 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen)
     const double outputWidth = w * p.worldToOutputScale();
     if (!std::isfinite(outputWidth))
         return;
-    QImage texture;
-    if (const auto* textured = std::get_if<TextureBrush>(&pen.brush))
-        texture = textureImage(*textured);
-    const QPen qpen = outputPen(p, pen, outputWidth, &texture);
+    const QPen qpen = outputPen(p, pen, outputWidth, texture);
     QPainter& painter = p.painter();
 
-    if (isCompound(pen)) {
+    if (isCompound(pen, world)) {
         strokeCompound(p, world, pen, w, qpen);
     } else if (pen.alignment == PenAlignment::Inset && allClosed(world) && outputWidth > kThinnest) {
         // The line lies inside the figure: twice as wide, cut to the figure.
@@ -356,8 +381,13 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen)
 
 void strokeFigure(PlusPlayer& p, const QPainterPath& world, std::uint32_t penId)
 {
-    if (const Pen* pen = p.objects().get<Pen>(penId))
-        strokeFigure(p, world, *pen);
+    const Pen* pen = p.objects().get<Pen>(penId);
+    if (!pen)
+        return;
+    const QImage* texture = nullptr;
+    if (const auto* textured = std::get_if<TextureBrush>(&pen->brush))
+        texture = p.objects().image(penId, [&](const PlusObject&) { return textureImage(*textured); });
+    strokeFigure(p, world, *pen, texture);
 }
 
 } // namespace emf::plus

@@ -6,7 +6,8 @@ void PlusObjectTable::set(std::uint8_t id, PlusObject object)
 {
     if (id >= slots_.size())
         return;
-    slots_[id] = Slot{std::move(object), nullptr};
+    slots_[id] = Slot{};
+    slots_[id].object = std::move(object);
 }
 
 void PlusObjectTable::clear(std::uint8_t id)

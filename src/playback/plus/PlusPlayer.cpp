@@ -3,6 +3,7 @@
 #include "metafile/plus/Objects.h"
 #include "metafile/plus/PlusWalk.h"
 #include "playback/Logging.h"
+#include "playback/plus/NestedMetafile.h"
 #include "playback/plus/PlusHandlers.h"
 
 #include <cmath>
@@ -56,6 +57,8 @@ PlusPlayer::PlusPlayer(const Metafile& metafile, QPainter& painter, const QRectF
       device_(ReferenceDevice::fromHeader(metafile.header())),
       deviceToOutput_(frameTransform(metafile.header(), device_, destination)), assembler_(metafile.bytes().size())
 {
+    if (!insideMetafileImage())
+        startPageOfMetafileImages();
     painter_.save();
     // The GDI player takes the painter's clip and the page before anything here changes them.
     gdi_.emplace(metafile, painter, destination);

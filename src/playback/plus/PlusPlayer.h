@@ -96,6 +96,14 @@ public:
     const Metafile& metafile() const { return metafile_; }
     const QRectF& destination() const { return destination_; }
 
+    // Region arithmetic a page may do: a budget of rectangles visited (see combined() in
+    // RegionPixels.h). False once it is spent.
+    bool spendRegionWork(std::int64_t rects)
+    {
+        regionWork_ += rects;
+        return regionWork_ <= kMaxRegionWork;
+    }
+
     void countMalformed() { ++stats_.malformed; }
     void countUnsupported() { ++stats_.unsupported; }
 
@@ -131,6 +139,10 @@ private:
     mutable bool transformsValid_ = false;
     mutable QTransform worldToPixels_;
     mutable QTransform worldToOutput_;
+    // Some fifty thousand combinations of clips of a thousand rectangles each.
+    static constexpr std::int64_t kMaxRegionWork = std::int64_t(1) << 26;
+    std::int64_t regionWork_ = 0;
+
     bool clipValid_ = false;
     ClipArea appliedClip_ = ClipArea::everything();
     bool painterClipKnown_ = false; // the painter's clip is appliedClip_

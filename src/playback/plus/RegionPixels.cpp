@@ -9,7 +9,7 @@ namespace emf::plus {
 
 namespace {
 
-QRegion nodePixels(const PlusPlayer& p, const Region& region, int index)
+QRegion nodePixels(PlusPlayer& p, const Region& region, int index)
 {
     if (index < 0 || std::size_t(index) >= region.nodes.size())
         return QRegion();
@@ -24,16 +24,31 @@ QRegion nodePixels(const PlusPlayer& p, const Region& region, int index)
     const QRegion left = nodePixels(p, region, node.left);
     const QRegion right = nodePixels(p, region, node.right);
     switch (node.type) {
-    case RegionNodeType::And: return left.intersected(right);
-    case RegionNodeType::Union: return left.united(right);
-    case RegionNodeType::Xor: return left.xored(right);
-    case RegionNodeType::Exclude: return left.subtracted(right);
-    case RegionNodeType::Complement: return right.subtracted(left);
+    case RegionNodeType::And: return combined(p, left, right, RegionOp::Intersect);
+    case RegionNodeType::Union: return combined(p, left, right, RegionOp::Union);
+    case RegionNodeType::Xor: return combined(p, left, right, RegionOp::Xor);
+    case RegionNodeType::Exclude: return combined(p, left, right, RegionOp::Exclude);
+    case RegionNodeType::Complement: return combined(p, left, right, RegionOp::Complement);
     default: return QRegion();
     }
 }
 
 } // namespace
+
+QRegion combined(PlusPlayer& p, const QRegion& a, const QRegion& b, RegionOp op)
+{
+    const bool exact = p.spendRegionWork(std::int64_t(a.rectCount()) + b.rectCount());
+    const QRegion x = exact ? a : QRegion(a.boundingRect());
+    const QRegion y = exact ? b : QRegion(b.boundingRect());
+    switch (op) {
+    case RegionOp::Intersect: return x.intersected(y);
+    case RegionOp::Union: return x.united(y);
+    case RegionOp::Xor: return x.xored(y);
+    case RegionOp::Exclude: return x.subtracted(y);
+    case RegionOp::Complement: return y.subtracted(x);
+    }
+    return QRegion();
+}
 
 QRegion everywhere(const PlusPlayer& p)
 {
@@ -57,7 +72,7 @@ QRegion figurePixels(const PlusPlayer& p, const QPainterPath& world)
     return regionFromPath(p.worldToPixels().map(world), p.surface());
 }
 
-QRegion regionPixels(const PlusPlayer& p, const Region& region)
+QRegion regionPixels(PlusPlayer& p, const Region& region)
 {
     if (region.nodes.empty())
         return QRegion();

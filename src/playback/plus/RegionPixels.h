@@ -12,11 +12,18 @@ class PlusPlayer;
 
 // The output pixels a region object covers under the current world transform, its combine
 // tree worked out on whole pixels as GDI+ keeps regions on its device.
-QRegion regionPixels(const PlusPlayer& p, const Region& region);
+QRegion regionPixels(PlusPlayer& p, const Region& region);
 
 // The pixels of a figure in world units (a clip path, a rectangle).
 QRegion figurePixels(const PlusPlayer& p, const QPainterPath& world);
 QRegion rectPixels(const PlusPlayer& p, const QRectF& world);
+
+enum class RegionOp { Intersect, Union, Xor, Exclude, Complement };
+
+// Two regions combined. Each combination costs the rectangles of both; once a page has spent
+// what a page may (see PlusPlayer::spendRegionWork), their bounding rectangles are combined
+// instead, so that a file combining clips a million times still plays in time.
+QRegion combined(PlusPlayer& p, const QRegion& a, const QRegion& b, RegionOp op);
 
 // Everything, as far as any drawing can reach: the infinite region.
 QRegion everywhere(const PlusPlayer& p);
