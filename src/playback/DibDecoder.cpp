@@ -1,6 +1,7 @@
 #include "playback/DibDecoder.h"
 
 #include "metafile/ByteCursor.h"
+#include "playback/Logging.h"
 #include "playback/RecordPlayer.h"
 
 #include <QBuffer>
@@ -413,6 +414,7 @@ std::optional<DecodedDib> decodeEmbedded(const DibHeader& h, const DibBits& dib,
                                               static_cast<qsizetype>(dib.bits.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    const QuietImageReaders quiet;
     QImageReader reader(&buffer, h.compression == dib::kJpeg ? "jpeg" : "png");
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide

@@ -85,13 +85,15 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
                            const CoverageCurve& curve)
 {
     // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
-    QRect box = shape.mapRect(run.boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    // Worked out in floating point: a run or a clip far off the page would overflow whole pixels.
+    QRectF reach = shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2);
     if (const QPaintDevice* device = painter.device())
-        box &= QRect(0, 0, device->width(), device->height());
+        reach &= QRectF(0, 0, device->width(), device->height());
     if (painter.hasClipping()) {
         painter.setTransform(QTransform());
-        box &= painter.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        reach &= painter.clipBoundingRect().adjusted(-1, -1, 1, 1);
     }
+    const QRect box = reach.toAlignedRect();
     if (box.isEmpty())
         return;
     thread_local MaskSurface surface;

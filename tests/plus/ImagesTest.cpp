@@ -93,6 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"bmp", [] { return compressed("BMP"); }, kBlue}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
+TEST(DrawImage, ABrokenCompressedImageDrawsNothingAndSaysNothing)
+{
+    Payload broken = compressed("PNG");
+    QByteArray bytes = broken.data();
+    bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x5A); // a chunk's checksum fails
+    Payload image;
+    image.bytes(bytes);
+    testing::internal::CaptureStderr();
+    const QImage drawnPage = drawn(image, [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 2, 2}, {0, 0, 100, 100}); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(inkCount(drawnPage), 0);
+}
+
 TEST(DrawImage, PutsASourceRectangleOnTheDestination)
 {
     const QImage image = drawn(quadrants(), [](PlusWriter& w) { w.drawImage(kImage, {1, 0, 1, 2}, {20, 20, 40, 40}); });

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace emf::plus {
 
@@ -18,38 +17,6 @@ namespace {
 // Pixel data larger than this is refused: its rows are in the file, and decoding it takes
 // four bytes a pixel before it is scaled down.
 constexpr std::int64_t kMaxPixels = dib::kMaxDecodedPixels;
-
-// Image readers report what they find odd in a file (libpng's "known incorrect sRGB profile",
-// a JPEG's premature end) through Qt's messages. The viewer logs nothing, so while a player
-// decodes, the messages of its thread go to the trace category, off unless asked for. The
-// handler is installed once for the process; other threads' messages pass as before.
-thread_local int quietDepth = 0;
-QtMessageHandler previousHandler = nullptr;
-
-void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (quietDepth > 0) {
-        qCDebug(lcEmfTrace, "image reader: %s", qPrintable(message));
-        return;
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-    else
-        qt_message_output(type, context, message);
-}
-
-class QuietDecoding {
-public:
-    QuietDecoding()
-    {
-        static std::once_flag installed;
-        std::call_once(installed, [] { previousHandler = qInstallMessageHandler(quietHandler); });
-        ++quietDepth;
-    }
-    ~QuietDecoding() { --quietDepth; }
-    QuietDecoding(const QuietDecoding&) = delete;
-    QuietDecoding& operator=(const QuietDecoding&) = delete;
-};
 
 // The size of an image shrunk to kMaxImagePixels, its shape kept.
 QSize fitted(QSize size)
@@ -70,7 +37,7 @@ QImage keptAt(QImage image, QSize size)
 
 QImage decodeCompressed(const Bitmap& b)
 {
-    QuietDecoding quiet;
+    const QuietImageReaders quiet;
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(b.data.data()), qsizetype(b.data.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
