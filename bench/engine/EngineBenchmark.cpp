@@ -1,8 +1,11 @@
 // How long the viewer takes to show a page: open the file and play it onto a white page, for
-// every corpus file, at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754). Each
-// benchmark reports the median of its repetitions; a summary per family and size follows.
+// every corpus file, at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754). The
+// dual files (a GDI and an EMF+ picture of one page) are timed both ways again, as the
+// families dual-gdi and dual-plus. Each benchmark reports the median of its repetitions; a
+// summary per family and size follows.
 
 #include "metafile/Metafile.h"
+#include "metafile/plus/PlusWalk.h"
 #include "playback/Player.h"
 
 #include <QGuiApplication>
@@ -32,7 +35,7 @@ struct PageSize {
 };
 constexpr PageSize kSizes[] = {{"600x848", 600, 848}, {"1240x1754", 1240, 1754}};
 
-void openAndPlay(benchmark::State& state, const std::string& path, PageSize size)
+void openAndPlay(benchmark::State& state, const std::string& path, PageSize size, emf::Picture picture)
 {
     QImage image(size.width, size.height, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -43,7 +46,8 @@ void openAndPlay(benchmark::State& state, const std::string& path, PageSize size
             break;
         }
         QPainter painter(&image);
-        const emf::PlaybackStats stats = emf::play(*metafile, painter, QRectF(0, 0, size.width, size.height));
+        const emf::PlaybackStats stats =
+            emf::play(*metafile, painter, QRectF(0, 0, size.width, size.height), picture);
         benchmark::DoNotOptimize(stats);
     }
 }
@@ -84,6 +88,26 @@ private:
     std::map<std::string, std::vector<double>> groups_;
 };
 
+void registerPage(const std::string& family, const fs::path& file, PageSize size, emf::Picture picture)
+{
+    const std::string name = std::string("open_play/") + size.name + "/" + family + "/" + file.stem().string();
+    benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size, picture)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+bool isDual(const fs::path& file)
+{
+    const auto metafile = emf::Metafile::open(file.string());
+    if (!metafile)
+        return false;
+    const auto header = emf::plus::findPlusHeader(*metafile);
+    return header && header->dual;
+}
+
 int registerCorpus()
 {
     const fs::path corpus(QUORVEL_CORPUS_DIR);
@@ -97,17 +121,17 @@ int registerCorpus()
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const fs::path& file : files) {
-                const std::string name =
-                    std::string("open_play/") + size.name + "/" + family + "/" + file.stem().string();
-                benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1)
-                    ->Repetitions(kRepetitions)
-                    ->ReportAggregatesOnly(true)
-                    ->ComputeStatistics("min", [](const std::vector<double>& v) {
-                        return *std::min_element(v.begin(), v.end());
-                    });
+                registerPage(family, file, size, emf::Picture::Preview);
                 ++count;
+            }
+            if (std::string(family) != "real")
+                continue;
+            for (const fs::path& file : files) {
+                if (!isDual(file))
+                    continue;
+                registerPage("dual-gdi", file, size, emf::Picture::Gdi);
+                registerPage("dual-plus", file, size, emf::Picture::Plus);
+                count += 2;
             }
         }
     }
