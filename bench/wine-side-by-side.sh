@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
 # Optional, never part of CI: times Wine's GDI (the renderer that made the corpus references)
-# and our engine on the same corpus files, side by side. Each side reports the median of
-# REPEATS in-process runs of open + white fill + play at the given size; process start-up is
-# not counted on either side.
-#   bench/wine-side-by-side.sh [BUILD_DIR] [REPEATS]       (needs build/quorvel-render)
-# Installs wine64 and the MinGW-w64 cross compiler from Debian when they are missing. Writes
-# out/wine-side-by-side/SIZE.tsv (name, family, wine ms, quorvel ms) and prints a summary.
+# and our engine on the same corpus files, side by side.
+#   bench/wine-side-by-side.sh [BUILD_DIR]       (needs BUILD_DIR/quorvel_side_play)
+# Each side times open, clear, play and close in its own process (bench/wine/wine_play.c and
+# bench/wine/SidePlay.cpp: one untimed play, then the median of REPEATS). The two sides take
+# turns file by file, so that a busy moment of the machine falls on both; the whole corpus is
+# played ROUNDS times and each file keeps its median round.
+# Settings, from the environment:
+#   SIZES    (default "600x848 1240x1754 2480x3508")
+#   ROUNDS   (default 3)        REPEATS (default 3)
+#   BITMAP   keep (default): the page is allocated once per file and size, as the viewer keeps
+#            its preview; new: every timed play allocates its own page, on both sides
+#   ONLY     an extended regular expression; only the files whose name matches are played
+#   OUT      where the results go (default out/wine-side-by-side)
+# Writes OUT/times-BITMAP.tsv (every measurement), files-BITMAP.tsv (per file
+# and size: Wine ms, our ms, ours/Wine) and summary-BITMAP.txt (geometric mean of ours/Wine per
+# size and family, the files slower than GDI, the worst ratios), and prints the summary.
+# Installs wine64 and the MinGW-w64 cross compiler from Debian when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-repeats=${2:-7}
+sizes=${SIZES:-600x848 1240x1754 2480x3508}
+rounds=${ROUNDS:-3}
+repeats=${REPEATS:-3}
+bitmap=${BITMAP:-keep}
+only=${ONLY:-.}
 corpus=../shared/corpus
-out=out/wine-side-by-side
+out=${OUT:-out/wine-side-by-side}
+case $bitmap in keep | new) ;; *) echo "BITMAP must be keep or new" >&2; exit 2 ;; esac
+[ -x "$build/quorvel_side_play" ] || { echo "build $build/quorvel_side_play first" >&2; exit 2; }
 mkdir -p "$out"
 
 need=()
@@ -26,45 +43,40 @@ fi
 x86_64-w64-mingw32-gcc -O2 -o "$out/wine_play.exe" bench/wine/wine_play.c -lgdi32
 export WINEPREFIX=${WINEPREFIX:-$PWD/$out/wineprefix} WINEDEBUG=-all
 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1 || true
+# A server that stays up between the Wine processes: its start is no part of any timing, but
+# would make the run much longer. It is stopped at the end.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+"$wineserver" -p > /dev/null 2>&1 || true
+trap '"$wineserver" -k > /dev/null 2>&1 || true' EXIT
 
-for size in 600x848 1240x1754; do
-  width=${size%x*}
-  height=${size#*x}
-  table=$out/$size.tsv
-  printf 'name\tfamily\twine_ms\tquorvel_ms\n' > "$table"
-  for file in "$corpus"/emf/gdi/*.emf "$corpus"/emf/real/*.emf; do
-    name=$(basename "$file" .emf)
-    family=$(basename "$(dirname "$file")")
-    # One Wine process per file: Wine crashes on some of them.
-    wine_ms=$(timeout 120 /usr/lib/wine/wine64 "$out/wine_play.exe" "$width" "$height" "$repeats" \
-                "Z:$(realpath "$file" | tr / '\\')" 2> /dev/null | tr -d '\r' \
-              | sed -n 's/^[^\t]*\t\([0-9.]*\)$/\1/p' | tail -1 || true)
-    [ -n "$wine_ms" ] || wine_ms=failed
-    ours_ms=$(timeout 120 "$build/quorvel-render" --size "$size" --repeat "$repeats" --stats "$file" \
-                "$out/last.png" 2> /dev/null | sed -n 's/.* ms=//p' || true)
-    [ -n "$ours_ms" ] || ours_ms=failed
-    printf '%s\t%s\t%s\t%s\n' "$name" "$family" "$wine_ms" "$ours_ms" >> "$table"
+files=()
+for file in "$corpus"/emf/gdi/*.emf "$corpus"/emf/real/*.emf; do
+  basename "$file" | grep -Eq -- "$only" && files+=("$file")
+done
+
+# The median time a side prints for one file, or "failed"; one process per file, as Wine
+# crashes on some of them.
+time_of() {
+  local value
+  value=$(timeout 120 "$@" 2> /dev/null | tr -d '\r' | sed -n 's/^[^\t]*\t\([0-9.]*\)$/\1/p' | tail -1 || true)
+  echo "${value:-failed}"
+}
+
+times=$out/times-$bitmap.tsv
+printf 'size\tround\tfamily\tname\twine_ms\tquorvel_ms\n' > "$times"
+for round in $(seq "$rounds"); do
+  for size in $sizes; do
+    width=${size%x*}
+    height=${size#*x}
+    echo "round $round of $rounds, $size: ${#files[@]} files" >&2
+    for file in "${files[@]}"; do
+      wine_ms=$(time_of /usr/lib/wine/wine64 "$out/wine_play.exe" "$width" "$height" "$repeats" "$bitmap" \
+                  "Z:$(realpath "$file" | tr / '\\')")
+      ours_ms=$(time_of "$build/quorvel_side_play" "$width" "$height" "$repeats" "$bitmap" "$file")
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$round" "$(basename "$(dirname "$file")")" \
+        "$(basename "$file" .emf)" "$wine_ms" "$ours_ms" >> "$times"
+    done
   done
 done
 
-/usr/bin/python3 - "$out" <<'PY'
-import csv, statistics, sys
-out = sys.argv[1]
-print(f"{'size/family':<20}{'files':>6}{'wine total':>12}{'ours total':>12}{'wine median':>13}{'ours median':>13}{'faster on':>11}")
-for size in ("600x848", "1240x1754"):
-    rows = list(csv.DictReader(open(f"{out}/{size}.tsv"), delimiter="\t"))
-    for family in ("gdi", "real"):
-        def number(text):
-            try:
-                return float(text)
-            except (TypeError, ValueError):
-                return None
-        both = [(number(r["wine_ms"]), number(r["quorvel_ms"])) for r in rows if r.get("family") == family]
-        both = [(w, q) for w, q in both if w is not None and q is not None]
-        if not both:
-            continue
-        wine, ours = [w for w, _ in both], [q for _, q in both]
-        faster = sum(1 for w, q in both if q < w)
-        print(f"{size + '/' + family:<20}{len(both):>6}{sum(wine):>12.1f}{sum(ours):>12.1f}"
-              f"{statistics.median(wine):>13.2f}{statistics.median(ours):>13.2f}{faster:>8}/{len(both)}")
-PY
+/usr/bin/python3 bench/wine/summarize.py "$times" "$out/files-$bitmap.tsv" | tee "$out/summary-$bitmap.txt"

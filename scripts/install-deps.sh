@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # quorvel-render writes its images with libpng
+  libpng-dev
   clang libclang-rt-dev
   # the metafile player chooses faces through fontconfig
   libfontconfig-dev
@@ -20,6 +22,12 @@ packages=(
   locales
   # end-to-end window tests
   xvfb xauth xdotool imagemagick
+  # a window manager, for the window tests on the X server and the installed viewer's window,
+  # and xprop to read that window's class and icon
+  openbox x11-utils
+  # the install and package tests: validators for the desktop entry, the AppStream metainfo
+  # and the manual pages, and Debian's package tools
+  desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 
 missing=()

@@ -13,7 +13,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The engine under the sanitizers: the reader, the player and everything that feeds them
 # hostile input. The fidelity, job and window tests add nothing there but time, and are not
 # built there (ctest lists them as *_NOT_BUILT).
-not_engine_tests='^(corpus|window|e2e|document|profile)\.|_NOT_BUILT$'
+not_engine_tests='^(corpus|window|e2e|document|profile|install)\.|_NOT_BUILT$'
 # Set before the build: listing the tests after linking runs the instrumented executables.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

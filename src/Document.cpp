@@ -58,6 +58,11 @@ void TPageFiles::Reset(std::int32_t Count)
     FCount = std::max(Count, 0);
 }
 
+void TPageFiles::Reserve(std::size_t Entries)
+{
+    FPresent.reserve(Entries);
+}
+
 void TPageFiles::Set(std::int32_t Index, std::string_view Path)
 {
     if (FPaths.size() + Path.size() > std::numeric_limits<std::uint32_t>::max())
@@ -70,7 +75,9 @@ void TPageFiles::Sort()
 {
     const auto byIndex = [](const Present& A, const Present& B) { return A.Index < B.Index; };
     if (!std::is_sorted(FPresent.begin(), FPresent.end(), byIndex))
-        std::sort(FPresent.begin(), FPresent.end(), byIndex);
+        std::stable_sort(FPresent.begin(), FPresent.end(), byIndex);
+    const auto sameIndex = [](const Present& A, const Present& B) { return A.Index == B.Index; };
+    FPresent.erase(std::unique(FPresent.begin(), FPresent.end(), sameIndex), FPresent.end());
 }
 
 void TDocProperties::Clear(bool ClearAll)
@@ -131,11 +138,14 @@ bool TDocProperties::LoadFromFile(const std::string& FileName)
     if (Pages < 0 || Pages > MaxPageCount)
         throw ERangeError();
 
-    // One pass over the section's keys instead of a look-up per page: only the keys present
-    // can name a file, and the reader already keeps the first key of each name.
+    // One pass over the section's key lines instead of a look-up per page: only the keys
+    // present can name a file. A page's number is its key, so the page list keeps the first
+    // line of each page itself and the reader need not index a section of many keys.
     try {
         Files.Reset(Pages);
-        for (const profile::IniFile::Entry& Entry : Ini.sectionEntries("EMF")) {
+        const std::vector<profile::IniFile::Entry>& Lines = Ini.sectionLines("EMF");
+        Files.Reserve(Lines.size());
+        for (const profile::IniFile::Entry& Entry : Lines) {
             const std::optional<std::int32_t> Index = PageIndexOfKey(Entry.key);
             if (Index && *Index < Pages)
                 Files.Set(*Index, Entry.value);

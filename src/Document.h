@@ -16,9 +16,11 @@ public:
 
     // Empties the list and gives it Count empty entries.
     void Reset(std::int32_t Count);
-    // Sets an entry; the index must lie inside the list, and each entry is set at most once.
-    // Entries set out of index order are found once Sort has run.
+    // Sets an entry; the index must lie inside the list. Entries set out of index order are
+    // found once Sort has run; of an entry set more than once, Sort keeps the first.
     void Set(std::int32_t Index, std::string_view Path);
+    // Room for this many Set calls.
+    void Reserve(std::size_t Entries);
     void Sort();
     void Clear() { Reset(0); }
 

@@ -12,7 +12,8 @@
 #include "forms/ListBoxItems.h"
 #include "metafile/Metafile.h"
 #include "paths/Paths.h"
-#include "playback/Player.h"
+#include "playback/FontResolver.h"
+#include "playback/PreviewBitmap.h"
 #include "shell/ShellOpen.h"
 
 #include <QElapsedTimer>
@@ -21,18 +22,34 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include <new>
 #include <optional>
 
 namespace {
 
+// The design's faces are Windows faces. Where one is not installed it is drawn with the face
+// the page player stands in for it, chosen for its widths (a metric-compatible face where
+// there is one), so that text runs as far as the design has it run; the designed family stays
+// first, in case it is installed.
+QFont StandInFont(QFont Font)
+{
+    emf::LogFont design;
+    design.faceName = Font.family().toStdU16String();
+    design.weight = Font.bold() ? 700 : 400;
+    const emf::FontChoice& choice = emf::chooseFont(design);
+    Font.setFamilies({Font.family(), choice.family});
+    Font.setStretch(choice.stretch);
+    return Font;
+}
+
 // The toolkit's default bitmap font, in which "No image" is written.
 QFont DefaultBitmapFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
-    return font;
+    return StandInFont(font);
 }
 
 QString FromLocal8Bit(const std::string& Text)
@@ -82,6 +99,8 @@ TMainForm::TMainForm(QWidget* Parent)
     Label2 = FForm->Label2;
     CloseButton = FForm->CloseButton;
     ApplyDesign();
+    BindKeys();
+    NameControls();
 
     FDeferredRedraw.setSingleShot(true);
     FDeferredRedraw.setInterval(0);
@@ -99,6 +118,7 @@ void TMainForm::ApplyDesign()
 {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    setFont(StandInFont(font()));
     FAnchors = std::make_unique<TAnchorLayout>(size());
     for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant anchors = control->property("anchors");
@@ -110,6 +130,26 @@ void TMainForm::ApplyDesign()
         connect(label, &TLabel::Resized, this, [this](QWidget* control) { FAnchors->ControlResized(control); });
         label->AdjustBounds();
     }
+}
+
+void TMainForm::BindKeys()
+{
+    // Ctrl+W and Ctrl+Q close the window, as in the desktop's other viewers. Esc stays unbound:
+    // the window has no Cancel button, and the Close button is no default button for Enter.
+    // Named, not taken from the platform's standard keys: a desktop without a keyboard scheme
+    // of its own binds no key to Quit.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Q}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { CloseButtonClick(this); });
+    }
+}
+
+void TMainForm::NameControls()
+{
+    // What assistive technology calls the list and the preview; the preview's description
+    // (ShowPage) says which page it shows.
+    ListBox->setAccessibleName(QStringLiteral("Print job details"));
+    PreviewImage->setAccessibleName(QStringLiteral("Page preview"));
 }
 
 void TMainForm::FitHintText()
@@ -180,10 +220,25 @@ void TMainForm::showEvent(QShowEvent* Event)
     }
 }
 
+// The window has no maximize button, but some window managers (openbox among them) offer
+// maximizing anyway, from the title bar's menu or a double click on it. The window stays at
+// the size the user dragged it to.
+void TMainForm::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+QString TMainForm::PageName(std::int32_t PageIndex) const
+{
+    return QStringLiteral("Page %1: %2")
+        .arg(Number(PageIndex + 1), FromLocal8Bit(paths::ExtractFileName(FDocProperties->GetFile(PageIndex))));
+}
+
 QString TMainForm::PageRowText(std::int32_t PageIndex) const
 {
-    return QStringLiteral("    Page %1: %2")
-        .arg(Number(PageIndex + 1), FromLocal8Bit(paths::ExtractFileName(FDocProperties->GetFile(PageIndex))));
+    return QStringLiteral("    ") + PageName(PageIndex);
 }
 
 void TMainForm::ShowJobDetails()
@@ -226,36 +281,27 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
     clock.start();
     FDeferredRedraw.stop();
 
-    const int W = PreviewImage->width();
-    const int H = PreviewImage->height();
-    const qreal ratio = PreviewImage->devicePixelRatioF();
-    QImage& bitmap = PreviewImage->Bitmap();
-    bitmap = QImage(qMax(0, qRound(W * ratio)), qMax(0, qRound(H * ratio)), QImage::Format_RGB32);
-    bitmap.setDevicePixelRatio(ratio);
-
     std::optional<emf::Metafile> metafile;
     if (PageIndex >= 0)
         metafile = emf::Metafile::open(FDocProperties->GetFile(PageIndex));
 
-    bitmap.fill(Qt::white);
-    if (!bitmap.isNull()) {
+    QImage& bitmap = PreviewImage->Bitmap();
+    emf::drawPreview(bitmap, PreviewImage->size(), PreviewImage->devicePixelRatioF(), metafile ? &*metafile : nullptr,
+                     FDocProperties->Landscape);
+    if (!metafile && !bitmap.isNull()) {
         QPainter canvas(&bitmap);
-        if (metafile) {
-            // A landscape page goes across the full width into the top half.
-            const int bottom = FDocProperties->Landscape ? H / 2 : H;
-            emf::play(*metafile, canvas, QRectF(0, 0, W, bottom));
-        } else {
-            canvas.setFont(DefaultBitmapFont());
-            canvas.setPen(palette().color(QPalette::WindowText));
-            canvas.drawText(QRect(0, 0, W, H), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
-        }
+        canvas.setFont(DefaultBitmapFont());
+        canvas.setPen(palette().color(QPalette::WindowText));
+        canvas.drawText(PreviewImage->rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No image"));
     }
     if (metafile) {
         FCurrentPage = PageIndex;
         PreviewLabel->SetCaption(QStringLiteral("Page preview (page %1):").arg(Number(PageIndex + 1)));
+        PreviewImage->setAccessibleDescription(PageName(PageIndex));
     } else {
         FCurrentPage = -1;
         PreviewLabel->SetCaption(QStringLiteral("Page preview:"));
+        PreviewImage->setAccessibleDescription(QStringLiteral("No image"));
     }
     metafile.reset(); // the page file is released within the call
 
@@ -268,6 +314,9 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
 void TMainForm::FormResize(QObject*)
 {
     if (!FDocProperties)
+        return;
+    // Showing the window delivers the size the first page was just drawn at.
+    if (emf::previewHasSize(PreviewImage->Bitmap(), PreviewImage->size(), PreviewImage->devicePixelRatioF()))
         return;
     if (FLastDrawNs > FResizeDrawBudgetNs) {
         // Drawing this page is slow: let the queued resize steps through first and draw the
@@ -286,6 +335,19 @@ void TMainForm::ListBoxClick(QObject*)
     const std::int32_t tag = FItemTags[row];
     if (IsPageTag(tag) && PageIndexOfTag(tag) != FCurrentPage)
         ShowPage(PageIndexOfTag(tag), true);
+}
+
+void TMainForm::ListBoxActivate(QObject*)
+{
+    // Enter on the row of the page shown opens it as a double click on the preview does, so
+    // that the keyboard alone reaches everything. A row whose page shows "No image" does
+    // nothing, as the double click does then.
+    const std::int32_t row = ListBox->ItemIndex();
+    if (row < 0 || row >= FItemTags.size())
+        return;
+    const std::int32_t tag = FItemTags[row];
+    if (IsPageTag(tag) && PageIndexOfTag(tag) == FCurrentPage)
+        PreviewImageDblClick(this);
 }
 
 void TMainForm::PreviewImageDblClick(QObject*)

@@ -92,18 +92,23 @@ public slots:
     void FormDestroy(QObject* Sender = nullptr);
     void FormResize(QObject* Sender = nullptr);
     void ListBoxClick(QObject* Sender = nullptr);
+    void ListBoxActivate(QObject* Sender = nullptr);
     void PreviewImageDblClick(QObject* Sender = nullptr);
     void CloseButtonClick(QObject* Sender = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void ShowJobDetails();
     void ShowPage(std::int32_t PageIndex, bool RepaintNow);
+    QString PageName(std::int32_t PageIndex) const;
     QString PageRowText(std::int32_t PageIndex) const;
     void ApplyDesign();
+    void BindKeys();
+    void NameControls();
     void FitHintText();
 
     std::unique_ptr<Ui::TMainForm> FForm;

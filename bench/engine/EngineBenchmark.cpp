@@ -1,16 +1,18 @@
 // How long the viewer takes to show a page: open the file and play it onto a white page, for
-// every corpus file, at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754). The
-// dual files (a GDI and an EMF+ picture of one page) are timed both ways again, as the
-// families dual-gdi and dual-plus. Each benchmark reports the median of its repetitions; a
-// summary per family and size follows.
+// every corpus file at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754); the
+// heaviest pages also at 300 dpi A4 (2480 x 3508), as the group "heavy" at all three sizes
+// (--benchmark_filter=heavy); two text pages from 150 to 600 dpi A4 as the group "scaling".
+// The dual pages (a GDI and an EMF+ picture of one page) are timed both ways again, as the
+// groups dual-gdi and dual-plus.
+// The page is allocated once per size, as the preview keeps its bitmap. Each benchmark
+// reports the median of its repetitions; a summary per size and group follows.
 
 #include "metafile/Metafile.h"
 #include "metafile/plus/PlusWalk.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -34,20 +36,40 @@ struct PageSize {
     int height;
 };
 constexpr PageSize kSizes[] = {{"600x848", 600, 848}, {"1240x1754", 1240, 1754}};
+constexpr PageSize kHeavySizes[] = {{"600x848", 600, 848}, {"1240x1754", 1240, 1754}, {"2480x3508", 2480, 3508}};
+
+// The pages that are slowest against GDI: many small antialiased figures, curves and clips.
+constexpr const char* kHeavyPages[] = {
+    "real/EmfReader__LibreOffice_20000532000076E3000072DCFAEC1969",
+    "real/EmfReader__nt4_l_image015",
+    "real/EmfReader__nt4_l_image005",
+    "real/EmfReader__LibreOffice_tdf104771-no-text",
+    "real/EmfReader__l_image005",
+    "real/libemf2svg__test-150",
+    "real/poi__jack-sign",
+    "gdi/shapes_polygons",
+    "gdi/paths_clip",
+    "gdi/clip_regions",
+    "gdi/clip_rects",
+};
+
+// Text pages from 150 to 600 dpi A4, group "scaling": their time should grow with the pixels.
+constexpr PageSize kScalingSizes[] = {{"1240x1754", 1240, 1754}, {"2480x3508", 2480, 3508}, {"4960x7016", 4960, 7016}};
+constexpr const char* kScalingPages[] = {"gdi/text_fonts", "gdi/sink_newsletter"};
 
 void openAndPlay(benchmark::State& state, const std::string& path, PageSize size, emf::Picture picture)
 {
-    QImage image(size.width, size.height, QImage::Format_RGB32);
+    // One page for the whole run, as the preview keeps its bitmap: drawPreview allocates it
+    // anew only when the size changes, and the benchmarks go through the sizes one by one.
+    static QImage image;
     for (auto _ : state) {
-        image.fill(Qt::white);
         const auto metafile = emf::Metafile::open(path);
         if (!metafile) {
             state.SkipWithError("not a metafile");
             break;
         }
-        QPainter painter(&image);
         const emf::PlaybackStats stats =
-            emf::play(*metafile, painter, QRectF(0, 0, size.width, size.height), picture);
+            emf::drawPreview(image, QSize(size.width, size.height), 1, &*metafile, false, picture);
         benchmark::DoNotOptimize(stats);
     }
 }
@@ -62,7 +84,6 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
-            // "open_play/600x848/gdi/shapes_basic": the size and the family make the group.
             const std::string name = run.run_name.function_name;
             const auto first = name.find('/'), second = name.find('/', first + 1), third = name.find('/', second + 1);
             if (third == std::string::npos)
@@ -88,9 +109,11 @@ private:
     std::map<std::string, std::vector<double>> groups_;
 };
 
-void registerPage(const std::string& family, const fs::path& file, PageSize size, emf::Picture picture)
+void registerPage(const std::string& group, const fs::path& file, PageSize size,
+                  emf::Picture picture = emf::Picture::Preview)
 {
-    const std::string name = std::string("open_play/") + size.name + "/" + family + "/" + file.stem().string();
+    // "open_play/600x848/gdi/shapes_basic": the size and the group make the summary's line.
+    const std::string name = std::string("open_play/") + size.name + "/" + group + "/" + file.stem().string();
     benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size, picture)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
@@ -121,7 +144,7 @@ int registerCorpus()
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const fs::path& file : files) {
-                registerPage(family, file, size, emf::Picture::Preview);
+                registerPage(family, file, size);
                 ++count;
             }
             if (std::string(family) != "real")
@@ -135,6 +158,19 @@ int registerCorpus()
             }
         }
     }
+    const auto registerGroup = [&](const std::string& group, const auto& sizes, const auto& pages) {
+        for (const PageSize& size : sizes) {
+            for (const char* page : pages) {
+                const fs::path file = corpus / "emf" / (std::string(page) + ".emf");
+                if (fs::exists(file)) {
+                    registerPage(group, file, size);
+                    ++count;
+                }
+            }
+        }
+    };
+    registerGroup("heavy", kHeavySizes, kHeavyPages);
+    registerGroup("scaling", kScalingSizes, kScalingPages);
     return count;
 }
 

@@ -84,8 +84,23 @@ void BM_OpenWindow(benchmark::State& state, std::int32_t pages, std::int32_t lis
     }
 }
 
+// The reference for BM_OpenWindow: an empty window of the design's size, shown and painted.
+void BM_OpenEmptyWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(491, 401);
+        window.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+}
+
 // One resize step at the design size: the window one pixel larger or smaller, the page drawn
-// again at the new size.
+// again at the new size and the window painted, as a live window does at each step of a drag.
+// draw_ms is the drawing of the page alone (open, clear, play).
 void BM_ResizeStep(benchmark::State& state, const std::string& page)
 {
     const std::string path = Scratch().filePath(QStringLiteral("resize.ini")).toStdString();
@@ -103,6 +118,7 @@ void BM_ResizeStep(benchmark::State& state, const std::string& page)
     for (auto _ : state) {
         grown = !grown;
         form.resize(grown ? QSize(492, 402) : QSize(491, 401));
+        QCoreApplication::processEvents();
     }
     state.counters["draw_ms"] = form.LastDrawNanoseconds() / 1e6;
 }
@@ -135,6 +151,7 @@ void RegisterResizeSteps()
 
 BENCHMARK_CAPTURE(BM_LoadDescription, pages_100000, 100000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDescription, pages_536870911_files_3, 536870911, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEmptyWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWindow, pages_100000, 100000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWindow, pages_536870911_files_3, 536870911, 3)->Unit(benchmark::kMillisecond);
 

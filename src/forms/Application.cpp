@@ -2,7 +2,8 @@
 
 #include "errors/Exception.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace Application {
@@ -21,10 +22,28 @@ std::vector<std::string>& Arguments()
     return arguments;
 }
 
+// The width the standard error box keeps free for its title bar: the title in bold beside the
+// window's icon and buttons.
+int ErrorBoxTitleWidth(const QString& Title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // Room for the title bar's icon and three buttons, each about two lines of its text high.
+    return metrics.horizontalAdvance(Title) + 4 * 2 * metrics.height();
+}
+
 void ShowErrorBox(const QString& Title, const QString& Text, QWidget* Parent)
 {
     QMessageBox box(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Parent);
     box.setWindowModality(Qt::ApplicationModal);
+    // The box sizes itself to its text, and allows its title only a few pixels more than the
+    // title's width in a plain face: a window manager, drawing the title in bold beside the
+    // window's icon and buttons, cut a short message's title ("Quorv...mple"). A strut
+    // across the box's layout keeps it as wide as its title bar needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(ErrorBoxTitleWidth(Title), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -32,12 +51,12 @@ void ShowErrorBox(const QString& Title, const QString& Text, QWidget* Parent)
 
 QString Title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QApplication::applicationDisplayName();
 }
 
 void SetTitle(const QString& Title)
 {
-    QGuiApplication::setApplicationDisplayName(Title);
+    QApplication::setApplicationDisplayName(Title);
 }
 
 QString ErrorBoxText(const QString& Message)
@@ -59,14 +78,6 @@ void ShowException(const Exception& Error, QWidget* Parent)
 void SetErrorReporter(ErrorReporter NewReporter)
 {
     Reporter() = std::move(NewReporter);
-}
-
-void SetCommandLine(int argc, char** argv)
-{
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    SetCommandLine(std::move(arguments));
 }
 
 void SetCommandLine(std::vector<std::string> NewArguments)

@@ -31,7 +31,6 @@ using ErrorReporter = std::function<void(const QString& Title, const QString& Te
 void SetErrorReporter(ErrorReporter Reporter);
 
 // The command line: argument 0 is the program, argument 1 the first parameter.
-void SetCommandLine(int argc, char** argv);
 void SetCommandLine(std::vector<std::string> Arguments);
 // The Index-th argument, or an empty string when there are fewer.
 std::string ParamStr(int Index);

@@ -1,7 +1,9 @@
 #include "forms/ListBox.h"
 
+#include "forms/ListBoxAccessible.h"
 #include "forms/ListBoxItems.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,10 +12,26 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
 constexpr int TextIndent = 2;
+
+void InstallAccessibleFactory()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(ListBoxAccessibleFactory); });
+}
+
+// The list's model changes, for a reader that holds rows of it.
+void AnnounceModelChange(TListBox* List, QAccessibleTableModelChangeEvent::ModelChangeType Change)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTableModelChangeEvent event(List, Change);
+    QAccessible::updateAccessibility(&event);
+}
 
 } // namespace
 
@@ -21,6 +39,7 @@ TListBox::TListBox(QWidget* Parent)
     : QAbstractScrollArea(Parent)
     , FItems(new TListBoxItems(this))
 {
+    InstallAccessibleFactory();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -36,6 +55,17 @@ TListBox::TListBox(QWidget* Parent)
     connect(FItems, &QAbstractItemModel::rowsInserted, this, changed);
     connect(FItems, &QAbstractItemModel::modelReset, this, changed);
     connect(FItems, &QAbstractItemModel::dataChanged, this, changed);
+    connect(FItems, &QAbstractItemModel::rowsInserted, this,
+            [this] { AnnounceModelChange(this, QAccessibleTableModelChangeEvent::RowsInserted); });
+    connect(FItems, &QAbstractItemModel::modelReset, this,
+            [this] { AnnounceModelChange(this, QAccessibleTableModelChangeEvent::ModelReset); });
+}
+
+TListBox::~TListBox()
+{
+    // Qt releases the list's own interface with the list; the rows' interfaces are the list's.
+    if (FAccessible)
+        FAccessible->ReleaseRows();
 }
 
 std::int32_t TListBox::Count() const
@@ -45,7 +75,15 @@ std::int32_t TListBox::Count() const
 
 std::int32_t TListBox::ItemHeight() const
 {
-    return std::max(1, fontMetrics().height());
+    const int designed = FDesignItemHeight * logicalDpiY() / 96;
+    return std::max({1, fontMetrics().height(), designed});
+}
+
+void TListBox::setDesignItemHeight(int Pixels)
+{
+    FDesignItemHeight = std::max(0, Pixels);
+    UpdateScrollBar();
+    viewport()->update();
 }
 
 std::int32_t TListBox::VisibleRows() const
@@ -69,6 +107,14 @@ std::int32_t TListBox::ItemAtPos(QPoint Position) const
         return -1;
     const std::int64_t row = std::int64_t(TopIndex()) + Position.y() / ItemHeight();
     return row < Count() ? static_cast<std::int32_t>(row) : -1;
+}
+
+QRect TListBox::ItemRect(std::int32_t Row) const
+{
+    const std::int64_t visible = std::int64_t(Row) - TopIndex();
+    if (Row < 0 || Row >= Count() || visible < 0 || visible * ItemHeight() >= viewport()->height())
+        return QRect();
+    return QRect(0, static_cast<int>(visible) * ItemHeight(), viewport()->width(), ItemHeight());
 }
 
 void TListBox::UpdateScrollBar()
@@ -95,9 +141,17 @@ void TListBox::EnsureVisible(std::int32_t Row)
 
 void TListBox::SetItemIndex(std::int32_t Row)
 {
+    const std::int32_t previous = FItemIndex;
     FItemIndex = (Row >= 0 && Row < Count()) ? Row : -1;
-    EnsureVisible(FItemIndex);
+    // A list that has not been laid out since its last resize (one not shown yet) still has
+    // its viewport's first, small height, by which nearly every row lies below the view: it
+    // brings the row into view once it knows how many rows it shows.
+    FShowSelectionOnResize = testAttribute(Qt::WA_PendingResizeEvent);
+    if (!FShowSelectionOnResize)
+        EnsureVisible(FItemIndex);
     viewport()->update();
+    if (FItemIndex != previous)
+        AnnounceSelection();
 }
 
 void TListBox::ChooseRow(std::int32_t Row)
@@ -110,9 +164,25 @@ void TListBox::ChooseRow(std::int32_t Row)
     EnsureVisible(Row);
     viewport()->update();
     if (changed) {
+        AnnounceSelection();
         if (FMouseSelecting)
             FChangedByMouse = true;
         emit Click(this);
+    }
+}
+
+void TListBox::AnnounceSelection()
+{
+    if (!QAccessible::isActive() || FItemIndex < 0)
+        return;
+    // As Qt's own item views do: the selection event, and the focus moving along with it.
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(FItemIndex);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(FItemIndex);
+        QAccessible::updateAccessibility(&focus);
     }
 }
 
@@ -150,6 +220,10 @@ void TListBox::resizeEvent(QResizeEvent* Event)
 {
     QAbstractScrollArea::resizeEvent(Event);
     UpdateScrollBar();
+    if (FShowSelectionOnResize) {
+        FShowSelectionOnResize = false;
+        EnsureVisible(FItemIndex);
+    }
 }
 
 void TListBox::scrollContentsBy(int, int)
@@ -185,6 +259,11 @@ void TListBox::keyPressEvent(QKeyEvent* Event)
         break;
     case Qt::Key_End:
         ChooseRow(Count() - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0)
+            emit Activate(this);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(Event);
@@ -234,6 +313,12 @@ void TListBox::focusInEvent(QFocusEvent* Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     viewport()->update();
+    // The reader goes on from the list to its selected row.
+    if (QAccessible::isActive() && FItemIndex >= 0) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(FItemIndex);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void TListBox::focusOutEvent(QFocusEvent* Event)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace emf {
 
@@ -363,17 +364,19 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         return fallbackBlit(player, region, op, source);
 
     QRect bounds = region.bounds() & target->rect();
-    const bool clipped = painter.hasClipping();
-    QPainterPath clip;
-    if (clipped) {
-        clip = painter.clipPath();
-        bounds &= clip.boundingRect().toAlignedRect();
+    // The clip is a region of whole pixels (the painter's transform is the identity here): the
+    // operation lands only inside it.
+    std::optional<QRegion> clip;
+    if (painter.hasClipping()) {
+        clip = painter.clipRegion();
+        bounds &= clip->boundingRect();
     }
     if (bounds.isEmpty())
         return;
 
     RasterInputs inputs;
     inputs.op = op;
+    inputs.clip = clip ? &*clip : nullptr;
     inputs.backgroundOp = mask.backgroundOp;
     bool patternImage = false;
     if (rop::usesPattern(op)) {
@@ -383,7 +386,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         patternImage = brush.style() != Qt::SolidPattern;
         inputs.patternColor = brush.color().rgb();
     }
-    const bool needsCoverage = clipped || !region.pixels;
+    const bool needsCoverage = !region.pixels;
     const QPainterPath shape = areaPath(region);
     const int rowsPerBand = std::max(1, kBandPixels / bounds.width());
     for (int top = bounds.top(); top <= bounds.bottom(); top += rowsPerBand) {
@@ -393,9 +396,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         if (needsCoverage) {
             coverage = transparentImage(band.size());
             QPainter p(&coverage);
-            p.setRenderHint(QPainter::Antialiasing, !region.pixels);
-            if (clipped)
-                p.setClipPath(clip * shift);
+            p.setRenderHint(QPainter::Antialiasing, true);
             p.fillPath(shape * shift, Qt::black);
             inputs.coverage = &coverage;
         }

@@ -1,60 +1,37 @@
 #include "playback/ClipArea.h"
 
 #include "playback/OutputGeometry.h"
+#include "playback/RegionBands.h"
+#include "playback/ScanConversion.h"
 
-#include <QPolygon>
-
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace emf {
 
 namespace {
 
-// Integer pixel coordinates far enough out for any surface, and safe to add and subtract.
-constexpr double kPixelLimit = 1 << 28;
-
-int pixel(double v)
+// A coordinate rounded to the nearest pixel boundary within lo..hi (not a number goes to lo).
+int pixelBoundary(double v, int lo, int hi)
 {
-    if (!(v > -kPixelLimit))
-        return int(-kPixelLimit);
-    if (!(v < kPixelLimit))
-        return int(kPixelLimit);
+    if (!(v > lo))
+        return lo;
+    if (!(v < hi))
+        return hi;
     return int(std::lround(v));
 }
 
-// True when the rectangles are sorted in bands the way QRegion keeps them: each band a run of
-// rectangles with the same top and bottom, left to right without overlap, bands top to bottom.
-bool banded(const std::vector<QRect>& rects)
+// The pixels between two corners, each rounded to the nearest pixel boundary within box.
+QRect roundedRect(const QPointF& a, const QPointF& b, const QRect& box)
 {
-    for (std::size_t i = 1; i < rects.size(); ++i) {
-        const QRect& a = rects[i - 1];
-        const QRect& b = rects[i];
-        const bool sameBand = a.top() == b.top() && a.bottom() == b.bottom();
-        if (sameBand ? b.left() <= a.right() : b.top() <= a.bottom())
-            return false;
-    }
-    return true;
-}
-
-// The union of many rectangles in a balanced tree of unions: n log n, not n squared.
-QRegion uniteAll(const std::vector<QRect>& rects)
-{
-    std::vector<QRegion> level;
-    level.reserve(rects.size());
-    for (const QRect& r : rects)
-        level.emplace_back(r);
-    while (level.size() > 1) {
-        std::vector<QRegion> next;
-        next.reserve(level.size() / 2 + 1);
-        for (std::size_t i = 0; i + 1 < level.size(); i += 2)
-            next.push_back(level[i].united(level[i + 1]));
-        if (level.size() % 2)
-            next.push_back(level.back());
-        level.swap(next);
-    }
-    return level.empty() ? QRegion() : level.front();
+    const int left = pixelBoundary(std::min(a.x(), b.x()), box.left(), box.right() + 1);
+    const int right = pixelBoundary(std::max(a.x(), b.x()), box.left(), box.right() + 1);
+    const int top = pixelBoundary(std::min(a.y(), b.y()), box.top(), box.bottom() + 1);
+    const int bottom = pixelBoundary(std::max(a.y(), b.y()), box.top(), box.bottom() + 1);
+    if (right <= left || bottom <= top)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 } // namespace
@@ -81,65 +58,60 @@ void ClipArea::intersect(const ClipArea& other)
     region_ = region_ ? region_->intersected(other.region()) : other.region();
 }
 
-void ClipArea::translate(const QPoint& offset)
+void ClipArea::translate(const QPoint& offset, const QRect& reach)
 {
-    if (region_)
-        region_->translate(offset);
+    if (!region_ || offset.isNull())
+        return;
+    // The region lies within reach and the offset is bounded, so the sum fits; what leaves
+    // reach is cut right after.
+    region_->translate(offset);
+    *region_ &= reach;
 }
 
-QRegion regionFromPath(const QPainterPath& output, const QRectF& surface)
+QRect clipReach(const QRectF& surface)
+{
+    return surface.adjusted(-surface.width() - 1024, -surface.height() - 1024, surface.width() + 1024,
+                            surface.height() + 1024)
+        .toAlignedRect();
+}
+
+QRegion regionFromPath(const QPainterPath& output, const QRect& box)
 {
     if (output.isEmpty())
         return QRegion();
-    // The region is built scanline by scanline: a shape reaching far off the surface is cut
-    // to a box around it first (an offset may still bring the part near the surface in).
-    QPolygonF polygon = output.toFillPolygon();
-    const QRectF reach = surface.adjusted(-surface.width() - 1024, -surface.height() - 1024,
-                                          surface.width() + 1024, surface.height() + 1024);
-    if (!reach.contains(polygon.boundingRect()))
-        polygon = cutForFill(polygon, reach);
-    QPolygon pixels;
-    pixels.reserve(polygon.size());
-    for (const QPointF& p : polygon)
-        pixels.append(QPoint(pixel(p.x()), pixel(p.y())));
-    return QRegion(pixels, output.fillRule());
+    // GDI's path points are whole device pixels. A figure reaching far off the box is cut to
+    // it first (each figure on its own, which keeps the winding of every point inside).
+    const QRectF bounds(box);
+    std::vector<QPolygon> polygons;
+    for (QPolygonF& polygon : output.toSubpathPolygons()) {
+        if (!bounds.contains(polygon.boundingRect()))
+            polygon = cutForFill(polygon, bounds);
+        QPolygon pixels;
+        pixels.reserve(polygon.size());
+        for (const QPointF& p : polygon)
+            pixels.append(QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+        polygons.push_back(std::move(pixels));
+    }
+    return regionFromPolygons(polygons, output.fillRule(), box);
 }
 
-QRegion regionFromRect(const QPointF& corner1, const QPointF& corner2)
+QRegion regionFromRect(const QPointF& corner1, const QPointF& corner2, const QRect& box)
 {
-    const int left = pixel(std::min(corner1.x(), corner2.x()));
-    const int right = pixel(std::max(corner1.x(), corner2.x()));
-    const int top = pixel(std::min(corner1.y(), corner2.y()));
-    const int bottom = pixel(std::max(corner1.y(), corner2.y()));
-    if (right <= left || bottom <= top)
-        return QRegion();
-    return QRegion(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    const QRect pixels = roundedRect(corner1, corner2, box);
+    return pixels.isEmpty() ? QRegion() : QRegion(pixels);
 }
 
-QRegion regionFromData(const RegionData& region, const QTransform& deviceToOutput)
+QRegion regionFromData(const RegionData& region, const QTransform& deviceToOutput, const QRect& box)
 {
     std::vector<QRect> rects;
     rects.reserve(region.rects.size());
     for (const RectL& r : region.rects) {
-        const QPointF a = deviceToOutput.map(QPointF(r.left, r.top));
-        const QPointF b = deviceToOutput.map(QPointF(r.right, r.bottom));
-        const int left = pixel(std::min(a.x(), b.x()));
-        const int right = pixel(std::max(a.x(), b.x()));
-        const int top = pixel(std::min(a.y(), b.y()));
-        const int bottom = pixel(std::max(a.y(), b.y()));
-        if (right > left && bottom > top)
-            rects.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        const QRect pixels = roundedRect(deviceToOutput.map(QPointF(r.left, r.top)),
+                                         deviceToOutput.map(QPointF(r.right, r.bottom)), box);
+        if (!pixels.isEmpty())
+            rects.push_back(pixels);
     }
-    if (rects.empty())
-        return QRegion();
-    if (rects.size() == 1)
-        return QRegion(rects.front());
-    if (banded(rects)) {
-        QRegion result;
-        result.setRects(rects.data(), int(rects.size()));
-        return result;
-    }
-    return uniteAll(rects);
+    return regionFromRects(rects, box);
 }
 
 } // namespace emf

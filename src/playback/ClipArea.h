@@ -26,7 +26,8 @@ public:
     // complement that RGN_DIFF and RGN_XOR need when this area is everything.
     void combine(const QRegion& other, RegionMode mode, const QRect& surface);
     void intersect(const ClipArea& other);
-    void translate(const QPoint& offset);
+    // Moves the area; what the offset takes out of reach (see clipReach) is cut off.
+    void translate(const QPoint& offset, const QRect& reach);
 
     friend bool operator==(const ClipArea&, const ClipArea&) = default;
 
@@ -37,16 +38,22 @@ private:
     std::optional<QRegion> region_;
 };
 
-// The pixels inside a shape in output coordinates, under its fill rule. Parts far off the
-// surface are left out.
-QRegion regionFromPath(const QPainterPath& output, const QRectF& surface);
+// Clip regions keep what lies in this box around the surface (output pixels): far enough out
+// that an offset may still bring a part of them in view, near enough that their cost is bounded
+// by the output's size however far off a file puts them.
+QRect clipReach(const QRectF& surface);
+
+// The pixels inside a shape in output coordinates, under its fill rule, as GDI makes a region
+// of a path: its points rounded to whole pixels, the pixels whose centres lie inside. Only the
+// part within box is kept.
+QRegion regionFromPath(const QPainterPath& output, const QRect& box);
 
 // The pixels of a rectangle given by two corners in output coordinates: each corner is rounded
-// to the nearest pixel boundary, the right and bottom edges lie outside.
-QRegion regionFromRect(const QPointF& corner1, const QPointF& corner2);
+// to the nearest pixel boundary, the right and bottom edges lie outside. Cut to box.
+QRegion regionFromRect(const QPointF& corner1, const QPointF& corner2, const QRect& box);
 
 // A region as the format stores it (rectangles in reference device pixels) in output pixels,
-// through a transform that keeps the axes (the frame transform).
-QRegion regionFromData(const RegionData& region, const QTransform& deviceToOutput);
+// through a transform that keeps the axes (the frame transform), cut to box.
+QRegion regionFromData(const RegionData& region, const QTransform& deviceToOutput, const QRect& box);
 
 } // namespace emf

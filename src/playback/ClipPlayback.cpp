@@ -18,10 +18,10 @@ QRegion outputRect(const RecordPlayer& p, const RectL& r)
 {
     const QTransform& t = p.logicalToOutput();
     if (t.type() <= QTransform::TxScale)
-        return regionFromRect(t.map(QPointF(r.left, r.top)), t.map(QPointF(r.right, r.bottom)));
+        return regionFromRect(t.map(QPointF(r.left, r.top)), t.map(QPointF(r.right, r.bottom)), p.clipReach());
     QPainterPath path;
     path.addRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized());
-    return regionFromPath(t.map(path), p.surface());
+    return regionFromPath(t.map(path), p.clipReach());
 }
 
 void combine(RecordPlayer& p, const QRegion& region, RegionMode mode)
@@ -63,7 +63,7 @@ bool offsetClipRgn(RecordPlayer& p, const Record& r)
     // The offset is in logical units: its length on the device follows the mapping, once.
     const QTransform& t = p.logicalToOutput();
     const QPointF moved = t.map(QPointF(offset->x, offset->y)) - t.map(QPointF(0, 0));
-    p.dc().clip.translate(QPoint(wholePixels(moved.x()), wholePixels(moved.y())));
+    p.dc().clip.translate(QPoint(wholePixels(moved.x()), wholePixels(moved.y())), p.clipReach());
     p.clipChanged();
     return true;
 }
@@ -82,7 +82,7 @@ bool extSelectClipRgn(RecordPlayer& p, const Record& r)
         return true;
     }
     // The region is in the reference device's pixels.
-    combine(p, regionFromData(*select->region, p.deviceToOutput()), select->mode);
+    combine(p, regionFromData(*select->region, p.deviceToOutput(), p.clipReach()), select->mode);
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "playback/GlyphCoverage.h"
 
+#include "playback/MaskSurface.h"
+#include "playback/OutlineGlyphs.h"
+#include "playback/OutputGeometry.h"
+
 #include <QImage>
 #include <QPaintDevice>
 
@@ -10,9 +14,6 @@
 namespace emf {
 
 namespace {
-
-// A run whose mask would be bigger than this is drawn without the curve.
-constexpr qint64 kLargestMask = 4096 * 1024;
 
 // How dark black text on white comes out for a coverage of k/16 (k = 0..16), read off the
 // reference's grey text (its glyphs have 17 coverage levels); the level past the last one
@@ -30,49 +31,6 @@ CoverageCurve makeCurve()
     return curve;
 }
 
-// The surface masks are drawn on, kept by each thread with its painter open: opening a painter
-// costs more than drawing the few hundred pixels of a line of text.
-class MaskSurface {
-public:
-    MaskSurface() = default;
-    MaskSurface(const MaskSurface&) = delete;
-    MaskSurface& operator=(const MaskSurface&) = delete;
-    ~MaskSurface()
-    {
-        if (painter_.isActive())
-            painter_.end();
-    }
-
-    // A painter on a cleared area of at least this size at the surface's top left corner;
-    // nothing when no such surface can be had.
-    QPainter* prepare(QSize size)
-    {
-        if (image_.width() < size.width() || image_.height() < size.height()) {
-            if (painter_.isActive())
-                painter_.end();
-            QSize grown = size.expandedTo(image_.size());
-            if (qint64(grown.width()) * grown.height() > kLargestMask)
-                grown = size;
-            image_ = QImage(grown, QImage::Format_ARGB32_Premultiplied);
-            if (image_.isNull() || !painter_.begin(&image_)) {
-                image_ = QImage();
-                return nullptr;
-            }
-            painter_.setRenderHint(QPainter::Antialiasing, true);
-            painter_.setRenderHint(QPainter::TextAntialiasing, true);
-            painter_.setPen(Qt::black);
-        }
-        for (int y = 0; y < size.height(); ++y)
-            std::memset(image_.scanLine(y), 0, std::size_t(size.width()) * sizeof(QRgb));
-        return &painter_;
-    }
-    QImage& image() { return image_; }
-
-private:
-    QImage image_;
-    QPainter painter_;
-};
-
 } // namespace
 
 const CoverageCurve& greyTextCurve()
@@ -84,29 +42,37 @@ const CoverageCurve& greyTextCurve()
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
                            const CoverageCurve& curve)
 {
-    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface.
-    // Worked out in floating point: a run or a clip far off the page would overflow whole pixels.
-    QRectF reach = shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2);
-    if (const QPaintDevice* device = painter.device())
-        reach &= QRectF(0, 0, device->width(), device->height());
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
+    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    QRect visible(0, 0, device->width(), device->height());
     if (painter.hasClipping()) {
         painter.setTransform(QTransform());
-        reach &= painter.clipBoundingRect().adjusted(-1, -1, 1, 1);
+        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
     }
-    const QRect box = reach.toAlignedRect();
+    const QRect box = pixelsWithin(shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2), visible);
     if (box.isEmpty())
         return;
+    // A run whose mask would be larger than a mask surface grows is drawn without the curve.
     thread_local MaskSurface surface;
-    QPainter* maskPainter = qint64(box.width()) * box.height() <= kLargestMask ? surface.prepare(box.size()) : nullptr;
+    QPainter* maskPainter =
+        qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
     if (!maskPainter) {
         painter.setTransform(shape);
         painter.setPen(color);
         painter.drawGlyphRun(QPointF(), run);
         return;
     }
-    maskPainter->setTransform(shape * QTransform::fromTranslate(-box.left(), -box.top()));
-    maskPainter->drawGlyphRun(QPointF(), run);
     QImage& mask = surface.image();
+    const QTransform toMask = shape * QTransform::fromTranslate(-box.left(), -box.top());
+    if (drawsFromOutlines(run, toMask)) {
+        addGlyphCoverage(mask, box.size(), run, toMask);
+    } else {
+        maskPainter->setTransform(toMask);
+        maskPainter->drawGlyphRun(QPointF(), run);
+    }
 
     // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
     // a colour or two: the table is kept for the last one).

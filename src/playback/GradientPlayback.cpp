@@ -3,6 +3,7 @@
 
 #include "metafile/BitmapRecords.h"
 #include "playback/Blit.h"
+#include "playback/OutputGeometry.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
 
@@ -88,7 +89,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
     QRectF visible = p.surface();
     if (painter.hasClipping())
         visible &= painter.clipBoundingRect();
-    const QRect box = (extent & visible).toAlignedRect();
+    const QRect box = pixelsWithin(extent & visible, p.surfacePixels());
     if (box.isEmpty())
         return;
     QImage shading(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -98,7 +99,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
     for (const auto& t : triangles) {
         const double area = (t[1].point.x() - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
             - (t[2].point.x() - t[0].point.x()) * (t[1].point.y() - t[0].point.y());
-        const QRect cells = QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect().toAlignedRect() & box;
+        const QRect cells = pixelsWithin(QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect(), box);
         for (int y = cells.top(); y <= cells.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y - box.top()));
             const double py = y + 0.5;

@@ -110,6 +110,21 @@ bool insideBox(const QPainterPath& figure, const QRectF& box)
 
 } // namespace
 
+QRect pixelsWithin(const QRectF& bounds, const QRect& box)
+{
+    if (box.isEmpty())
+        return QRect();
+    // A bound that is not a number fails the comparison below: it touches nothing.
+    const double left = std::max(bounds.left(), double(box.left()));
+    const double top = std::max(bounds.top(), double(box.top()));
+    const double right = std::min(bounds.right(), double(box.right()) + 1);
+    const double bottom = std::min(bounds.bottom(), double(box.bottom()) + 1);
+    if (!(left < right && top < bottom))
+        return QRect();
+    return QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
+                 QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1));
+}
+
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface)
 {
     return bounds.left() >= surface.left() - kReach && bounds.right() <= surface.right() + kReach

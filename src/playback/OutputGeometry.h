@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 
 namespace emf {
@@ -11,6 +12,11 @@ namespace emf {
 // rasterizer and dash stroker work on every unit of such a figure, so geometry that reaches
 // far beyond the surface is cut down to a box around it first. Inside the box nothing
 // changes, so what the surface shows is exactly the uncut figure.
+
+// The whole pixels of box that a rectangle in output coordinates touches. The rectangle is
+// cut to the box before anything is rounded, so bounds of any size (2^31 pixels off, infinite,
+// not a number) give a box that integer arithmetic is safe on; nothing touched is empty.
+QRect pixelsWithin(const QRectF& bounds, const QRect& box);
 
 // True when a figure with these bounds may go to the painter as it is.
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface);

@@ -140,7 +140,7 @@ bool selectClipPath(RecordPlayer& p, const Record& r)
     if (!output)
         return true;
     output->setFillRule(fillRule(p));
-    p.dc().clip.combine(regionFromPath(*output, p.surface()), static_cast<RegionMode>(*mode), p.surfacePixels());
+    p.dc().clip.combine(regionFromPath(*output, p.clipReach()), static_cast<RegionMode>(*mode), p.surfacePixels());
     p.clipChanged();
     return true;
 }

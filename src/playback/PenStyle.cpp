@@ -12,8 +12,9 @@ namespace emf {
 
 namespace {
 
-// Wider than any surface: a pen this wide covers everything it touches anyway.
-constexpr double kMaxPenWidth = 1 << 16;
+// Wider than any surface: a pen this wide covers everything it touches anyway. QPen refuses
+// widths from 2^15 on (it warns and keeps the width it had).
+constexpr double kMaxPenWidth = (1 << 15) - 1;
 
 Qt::PenCapStyle capStyle(std::uint32_t style)
 {

@@ -119,9 +119,15 @@ bool extFloodFill(RecordPlayer& p, const Record& r)
     if (!target)
         return true; // filling needs the pixels
     const QPointF point = p.logicalToOutput().map(QPointF(record->start.x, record->start.y));
-    const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
-    if (!target->rect().contains(start) || (painter.hasClipping() && !painter.clipPath().contains(point)))
+    // Off the image (or not a number) before it is rounded to a pixel.
+    if (!QRectF(target->rect()).contains(point))
         return true;
+    const QPoint start(int(std::floor(point.x())), int(std::floor(point.y())));
+    const ClipArea& clip = p.drawingClip();
+    if (!target->rect().contains(start) || (!clip.isEverything() && !clip.region().contains(start)))
+        return true;
+    // The walk reads the page around the seed: as it stands, whatever a masked clip held back.
+    p.settlePixels();
     const QRgb color = p.color(record->color).rgb();
     QRect box;
     std::vector<std::uint8_t> mask;

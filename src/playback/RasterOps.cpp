@@ -1,5 +1,7 @@
 #include "playback/RasterOps.h"
 
+#include "playback/OutputGeometry.h"
+
 #include <QPainterPath>
 
 #include <cmath>
@@ -154,11 +156,9 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::ui
     }
 }
 
-} // namespace
-
-void applyRaster(QImage& target, const QRect& area, const RasterInputs& in)
+// The operation on the pixels of clipped, a part of area.
+void applyToPart(QImage& target, const QRect& area, const QRect& clipped, const RasterInputs& in)
 {
-    const QRect clipped = area & target.rect();
     if (in.pattern && !in.coverage && !in.source && !in.mask) {
         applyLayer(target, area, clipped, in.op, *in.pattern);
         return;
@@ -192,6 +192,22 @@ void applyRaster(QImage& target, const QRect& area, const RasterInputs& in)
     }
 }
 
+} // namespace
+
+void applyRaster(QImage& target, const QRect& area, const RasterInputs& in)
+{
+    const QRect clipped = area & target.rect();
+    if (!in.clip) {
+        applyToPart(target, area, clipped, in);
+        return;
+    }
+    for (const QRect& rect : *in.clip) {
+        const QRect part = rect & clipped;
+        if (!part.isEmpty())
+            applyToPart(target, area, part, in);
+    }
+}
+
 QRectF strokeBounds(const QPainterPath& path, const QTransform& transform, const QPen& pen)
 {
     const double scale = pen.isCosmetic() ? 1.0 : std::sqrt(std::abs(transform.determinant()));
@@ -221,11 +237,15 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
         }
         return;
     }
-    QRect area = deviceBounds.toAlignedRect().adjusted(-1, -1, 1, 1) & image_->rect();
-    QPainterPath clip;
+    // Cut to the image before rounding: a shape may lie 2^31 pixels off it.
+    QRect area = pixelsWithin(deviceBounds.adjusted(-1, -1, 1, 1), image_->rect());
+    // The layer is drawn whole and combined only inside the target's clip region, pixel by
+    // pixel: Qt's own path clip costs the square of a region's rectangles.
     if (target_.hasClipping()) {
-        clip = target_.clipPath() * target_.transform();
-        area &= clip.boundingRect().toAlignedRect();
+        clip_ = target_.clipRegion();
+        if (!target_.transform().isIdentity())
+            clip_ = target_.transform().map(*clip_);
+        area &= clip_->boundingRect();
     }
     if (area.isEmpty()) {
         nothing_ = true;
@@ -244,8 +264,6 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
     layerPainter_->setRenderHints(target_.renderHints());
     layerPainter_->setRenderHint(QPainter::Antialiasing, false);
     shift_ = QTransform::fromTranslate(-area.left(), -area.top());
-    if (target_.hasClipping())
-        layerPainter_->setClipPath(clip * shift_);
     layerPainter_->setTransform(target_.transform() * shift_);
 }
 
@@ -265,6 +283,7 @@ Rop2Painter::~Rop2Painter()
         RasterInputs inputs;
         inputs.op = rop::fromRop2(rop2_);
         inputs.pattern = &layer_;
+        inputs.clip = clip_ ? &*clip_ : nullptr;
         applyRaster(*image_, area_, inputs);
     }
     if (composed_) {

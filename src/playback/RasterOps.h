@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,8 @@ struct RasterInputs {
     // For masked transfers: where the mask is black, backgroundOp applies instead of op.
     const QImage* mask = nullptr;
     std::uint8_t backgroundOp = 0xAA;
+    // Where the result may land, in target pixels; everywhere when absent.
+    const QRegion* clip = nullptr;
 };
 // Applies the operation to target pixels of area (which lies inside the target).
 void applyRaster(QImage& target, const QRect& area, const RasterInputs& inputs);
@@ -104,6 +107,7 @@ private:
     bool restoreAntialiasing_ = true;
     QImage* image_ = nullptr;
     QRect area_;
+    std::optional<QRegion> clip_; // the target's clip, applied when the layer is combined
     QTransform shift_; // target pixels -> layer pixels
     QImage layer_;
     std::unique_ptr<QPainter> layerPainter_;

@@ -1,7 +1,10 @@
 #include "playback/RecordPlayer.h"
 
 #include "playback/Logging.h"
+#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
+
+#include <QPaintEngine>
 
 #include <cmath>
 
@@ -40,22 +43,24 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
       objects_(metafile.header().handles)
 {
     painter_.save();
+    const QPaintDevice* target = painter_.device();
+    surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
+    surface_ = surface_.united(destination);
+    clipReach_ = emf::clipReach(surface_);
     if (painter_.hasClipping())
         initialClip_ = ClipArea::pixels(painter_.transform().map(painter_.clipRegion()));
     // The picture stays on its page: what a metafile draws beyond the frame (the inclusive
     // right and bottom edges of a frame-sized rectangle, say) does not spill onto the rest of
     // the painter's device.
-    const QRegion page = regionFromRect(destination.topLeft(), destination.bottomRight());
-    const QPaintDevice* target = painter_.device();
+    const QRegion page = regionFromRect(destination.topLeft(), destination.bottomRight(), clipReach_);
     if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
         initialClip_.intersect(ClipArea::pixels(page));
-    surface_ = target ? QRectF(0, 0, target->width(), target->height()) : destination;
-    surface_ = surface_.united(destination);
     selectDefaults();
 }
 
 RecordPlayer::~RecordPlayer()
 {
+    clipMask_.end();
     painter_.restore();
 }
 
@@ -168,6 +173,7 @@ void RecordPlayer::applyClip()
         return;
     appliedClip_ = effective;
     painterClipKnown_ = true;
+    clipMask_.end();
     if (effective.isEverything()) {
         painter_.setClipping(false);
         return;
@@ -178,13 +184,26 @@ void RecordPlayer::applyClip()
     // switched on again.
     if (!painter_.hasClipping())
         painter_.setClipping(true);
-    painter_.setClipRegion(effective.region(), Qt::ReplaceClip);
+    // Only the surface's part of the region matters to the painter.
+    const QRect surface = surfacePixels();
+    const QRegion& region = effective.region();
+    if (ClipMask::fitsPainter(region, surface) || painter_.paintEngine()->type() != QPaintEngine::Raster) {
+        painter_.setClipRegion(surface.contains(region.boundingRect()) ? region : region & surface, Qt::ReplaceClip);
+        return;
+    }
+    // Too complex for the raster engine: it clips to the bounding box, and the mask keeps the
+    // pixels outside the region (on an image; elsewhere the box is all the clip there is).
+    painter_.setClipRect(region.boundingRect() & surface, Qt::ReplaceClip);
+    if (QImage* image = rasterTarget(painter_))
+        clipMask_.begin(*image, region);
 }
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
 {
     if (!clipValid_)
         applyClip();
+    if (clipMask_.active())
+        clipMask_.touch();
     if (painter_.transform() != transform)
         painter_.setTransform(transform);
 }

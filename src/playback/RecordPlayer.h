@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metafile/Metafile.h"
+#include "playback/ClipMask.h"
 #include "playback/DeviceContext.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
@@ -43,6 +44,8 @@ public:
     // The output area the painter covers: the complement of a clip region is taken in it.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
+    // Where clip regions are kept, around the surface (see emf::clipReach).
+    const QRect& clipReach() const { return clipReach_; }
     // The painter's clip when playback started, with the page: the metafile's clipping is
     // confined to it.
     const ClipArea& initialClip() const { return initialClip_; }
@@ -75,6 +78,12 @@ public:
     // Prepares the painter for drawing: clip from the state, the given transform (set only
     // when it differs from the painter's).
     void beginDrawing(const QTransform& transform);
+    // For drawing that reads pixels beside the ones it changes (a flood fill): pixels that
+    // drawing under a clip too complex for the painter changed outside it are put back first
+    // (see ClipMask). Call after beginDrawing.
+    void settlePixels() { clipMask_.restore(); }
+    // The clip the drawing gets, in output pixels: the state's, within the page.
+    const ClipArea& drawingClip() const { return appliedClip_; }
 
     // The colour for a COLORREF, with palette-relative and palette-index forms resolved.
     QColor color(ColorRef ref) const;
@@ -95,6 +104,7 @@ private:
     QPainter& painter_;
     QRectF destination_;
     QRectF surface_;
+    QRect clipReach_;
     ReferenceDevice device_;
     QTransform deviceToOutput_;
     DeviceContext dc_;
@@ -114,6 +124,7 @@ private:
     ClipArea initialClip_ = ClipArea::everything();
     ClipArea appliedClip_ = ClipArea::everything();
     bool painterClipKnown_ = true; // the painter's clip is appliedClip_
+    ClipMask clipMask_;            // appliedClip_ where the painter cannot hold it
 };
 
 } // namespace emf

@@ -1,6 +1,9 @@
 // Painting regions: EMR_FILLRGN, EMR_FRAMERGN, EMR_PAINTRGN and EMR_INVERTRGN. A region is
-// kept in reference device pixels, so it goes to the output through the frame transform alone
-// (the logical mapping was applied when it was recorded).
+// kept in reference device pixels; it goes to output pixels the way a clip region does (each
+// rectangle's corners to the nearest pixel boundary, as GDI brings a region onto the device it
+// plays on), built in one pass and cut to what can show. It is painted as its bounding box with
+// the clip narrowed to it: Qt's own fill of thousands of rectangles costs far more than their
+// number.
 
 #include "metafile/RegionRecords.h"
 #include "playback/Drawing.h"
@@ -18,46 +21,6 @@ namespace emf::regions {
 namespace {
 
 constexpr std::uint32_t kR2Not = 6;
-// Frames wider than this (device pixels) are as good as filling the region.
-constexpr int kMaxFrame = 1 << 16;
-
-constexpr std::int32_t kFarAway = 1 << 28;
-
-// A region rectangle: right and bottom edges excluded.
-QRect deviceRect(const RectL& r)
-{
-    auto clamp = [](std::int32_t v) { return std::clamp(v, -kFarAway, kFarAway); };
-    const int left = clamp(std::min(r.left, r.right));
-    const int right = clamp(std::max(r.left, r.right));
-    const int top = clamp(std::min(r.top, r.bottom));
-    const int bottom = clamp(std::max(r.top, r.bottom));
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QRegion deviceRegion(const RegionData& data)
-{
-    QRegion region;
-    for (const RectL& r : data.rects)
-        region += deviceRect(r);
-    return region;
-}
-
-QPainterPath outputPath(const RecordPlayer& p, const RegionData& data)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const RectL& r : data.rects)
-        path.addRect(QRectF(deviceRect(r)));
-    return p.deviceToOutput().map(path);
-}
-
-QPainterPath outputPath(const RecordPlayer& p, const QRegion& region)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addRegion(region);
-    return p.deviceToOutput().map(path);
-}
 
 // The selected brush swapped for the record's own while a region is filled.
 class BrushSwap {
@@ -81,8 +44,45 @@ private:
     bool found_ = false;
 };
 
+// The clip narrowed to a region (output pixels) while the region is painted.
+class ClipToRegion {
+public:
+    ClipToRegion(RecordPlayer& p, const QRegion& region) : player_(p), saved_(p.dc().clip)
+    {
+        p.dc().clip.combine(region, RegionMode::And, p.surfacePixels());
+        p.clipChanged();
+    }
+    ~ClipToRegion()
+    {
+        player_.dc().clip = saved_;
+        player_.clipChanged();
+    }
+
+private:
+    RecordPlayer& player_;
+    ClipArea saved_;
+};
+
+void fillRegion(RecordPlayer& p, const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
+    const ClipToRegion clip(p, region);
+    QPainterPath box;
+    box.addRect(QRectF(region.boundingRect()));
+    fillOutputPath(p, box);
+}
+
+// A frame's width or height in output pixels: at least one, at most the surface's size (a
+// wider frame paints the same pixels of the surface).
+int frameLength(double logical, double scale, int surface)
+{
+    const double length = std::round(std::abs(logical * scale));
+    return length >= 1 ? int(std::min(length, double(surface))) : 1;
+}
+
 // The inner border of a region: its pixels less than width (height) from its edge across
-// (along) the device's x (y) axis.
+// (along) the x (y) axis.
 QRegion frameOf(const QRegion& region, int width, int height)
 {
     QRegion inner = region;
@@ -104,7 +104,7 @@ bool fillRgn(RecordPlayer& p, const Record& r)
         return false;
     const BrushSwap brush(p, record->brushIndex);
     if (brush.found())
-        fillOutputPath(p, outputPath(p, record->region));
+        fillRegion(p, regionFromData(record->region, p.deviceToOutput(), p.surfacePixels()));
     return true;
 }
 
@@ -113,7 +113,7 @@ bool paintRgn(RecordPlayer& p, const Record& r)
     const auto record = readRegionPaintRecord(r);
     if (!record)
         return false;
-    fillOutputPath(p, outputPath(p, record->region));
+    fillRegion(p, regionFromData(record->region, p.deviceToOutput(), p.surfacePixels()));
     return true;
 }
 
@@ -125,14 +125,15 @@ bool frameRgn(RecordPlayer& p, const Record& r)
     const BrushSwap brush(p, record->brushIndex);
     if (!brush.found())
         return true;
-    // The frame's width and height are logical units.
-    const QTransform& t = p.logicalToDevice();
-    auto deviceLength = [](double logical, double scale) {
-        return int(std::clamp(std::lround(std::abs(logical * scale)), 1L, long(kMaxFrame)));
-    };
-    const int width = deviceLength(record->stroke.cx, std::hypot(t.m11(), t.m12()));
-    const int height = deviceLength(record->stroke.cy, std::hypot(t.m21(), t.m22()));
-    fillOutputPath(p, outputPath(p, frameOf(deviceRegion(record->region), width, height)));
+    // The frame's width and height are logical units. Whether a pixel of the surface is on the
+    // frame depends on the region that far around it.
+    const QTransform& t = p.logicalToOutput();
+    const QRect surface = p.surfacePixels();
+    const int width = frameLength(record->stroke.cx, std::hypot(t.m11(), t.m12()), surface.width());
+    const int height = frameLength(record->stroke.cy, std::hypot(t.m21(), t.m22()), surface.height());
+    const QRect reach = surface.adjusted(-width, -height, width, height);
+    const QRegion region = regionFromData(record->region, p.deviceToOutput(), reach);
+    fillRegion(p, frameOf(region, width, height) & surface);
     return true;
 }
 
@@ -141,11 +142,15 @@ bool invertRgn(RecordPlayer& p, const Record& r)
     const auto record = readRegionPaintRecord(r);
     if (!record)
         return false;
-    const QPainterPath path = outputPath(p, record->region);
+    const QRegion region = regionFromData(record->region, p.deviceToOutput(), p.surfacePixels());
+    if (region.isEmpty())
+        return true;
+    const ClipToRegion clip(p, region);
     p.beginDrawing(QTransform());
-    Rop2Painter rop(p.painter(), kR2Not, path.controlPointRect());
+    const QRectF box(region.boundingRect());
+    Rop2Painter rop(p.painter(), kR2Not, box);
     if (!rop.drawsNothing())
-        rop.painter().fillPath(path, Qt::black);
+        rop.painter().fillRect(box, Qt::black);
     return true;
 }
 

@@ -73,7 +73,7 @@ bool nearIdentity(const QTransform& t)
 // (aliased ones always are: their stems must stay whole pixels).
 GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& shape)
 {
-    GlyphRendering rendering = face.renderingAt(int(std::lround(emSize)));
+    GlyphRendering rendering = face.renderingAt(int(std::lround(std::min(emSize, kLargestPixelSize))));
     if (rendering.grey && !shape.isIdentity())
         rendering.hinted = false;
     return rendering;

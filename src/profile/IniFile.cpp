@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <filesystem>
 #include <fstream>
 
 namespace profile {
@@ -90,26 +91,36 @@ std::optional<IniFile> IniFile::open(const std::string& path)
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
         return std::nullopt;
+    // Read in one piece where the size is known (a job of many pages is megabytes); a file
+    // that grows meanwhile is read to its end all the same.
     std::string bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size < bytes.max_size())
+        bytes.reserve(static_cast<std::size_t>(size));
     char chunk[64 * 1024];
     while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
         bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
     if (stream.bad())
         return std::nullopt;
-    return fromText(bytes);
+    return fromBytes(std::move(bytes));
 }
 
 IniFile IniFile::fromText(std::string_view bytes)
 {
+    return fromBytes(std::string(bytes));
+}
+
+IniFile IniFile::fromBytes(std::string bytes)
+{
     IniFile file;
     if (startsWith(bytes, "\xEF\xBB\xBF"))
-        file.text_ = std::make_unique<std::string>(bytes.substr(3));
+        bytes.erase(0, 3);
     else if (startsWith(bytes, "\xFF\xFE"))
-        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), false));
+        bytes = utf16ToLocal8Bit(std::string_view(bytes).substr(2), false);
     else if (startsWith(bytes, "\xFE\xFF"))
-        file.text_ = std::make_unique<std::string>(utf16ToLocal8Bit(bytes.substr(2), true));
-    else
-        file.text_ = std::make_unique<std::string>(bytes);
+        bytes = utf16ToLocal8Bit(std::string_view(bytes).substr(2), true);
+    file.text_ = std::make_unique<std::string>(std::move(bytes));
     file.parse();
     return file;
 }
@@ -175,10 +186,18 @@ void IniFile::parse()
         std::string_view value = unquoted(trimmed(line.substr(equals + 1)));
         if (value.size() > MaxValueLength)
             value = value.substr(0, MaxValueLength);
-        const auto [it, inserted] = current->indexByKey.try_emplace(key, current->entries.size());
-        if (inserted)
-            current->entries.push_back(Entry{key, value});
+        current->lines.push_back(Entry{key, value});
     }
+}
+
+const IniFile::NameIndex& IniFile::Section::index() const
+{
+    if (!indexByKey) {
+        indexByKey.emplace();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            indexByKey->try_emplace(lines[i].key, i);
+    }
+    return *indexByKey;
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const
@@ -192,8 +211,9 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
     const Section* found = findSection(section);
     if (found == nullptr)
         return fallback;
-    const auto it = found->indexByKey.find(trimmed(key));
-    return it == found->indexByKey.end() ? fallback : std::string(found->entries[it->second].value);
+    const NameIndex& index = found->index();
+    const auto it = index.find(trimmed(key));
+    return it == index.end() ? fallback : std::string(found->lines[it->second].value);
 }
 
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
@@ -205,7 +225,24 @@ const std::vector<IniFile::Entry>& IniFile::sectionEntries(std::string_view sect
 {
     static const std::vector<Entry> none;
     const Section* found = findSection(section);
-    return found == nullptr ? none : found->entries;
+    if (found == nullptr)
+        return none;
+    if (!found->entries) {
+        const NameIndex& index = found->index();
+        found->entries.emplace();
+        for (std::size_t i = 0; i < found->lines.size(); ++i) {
+            if (index.find(found->lines[i].key)->second == i)
+                found->entries->push_back(found->lines[i]);
+        }
+    }
+    return *found->entries;
+}
+
+const std::vector<IniFile::Entry>& IniFile::sectionLines(std::string_view section) const
+{
+    static const std::vector<Entry> none;
+    const Section* found = findSection(section);
+    return found == nullptr ? none : found->lines;
 }
 
 } // namespace profile

@@ -21,7 +21,8 @@ namespace profile {
 //  - LF and CRLF line ends; lines starting with ";" are comments;
 //  - a UTF-8 byte-order mark is skipped, and a UTF-16 file with a byte-order mark is decoded
 //    to the current locale's 8-bit encoding.
-// Strings are 8-bit and returned byte for byte as stored.
+// Strings are 8-bit and returned byte for byte as stored. Look-ups fill in indexes as they go,
+// so a file is read from one thread at a time.
 class IniFile {
 public:
     static constexpr std::size_t MaxValueLength = 2047;
@@ -42,6 +43,10 @@ public:
     // The keys of a section in file order, each name once (its first occurrence); empty for
     // a missing section.
     const std::vector<Entry>& sectionEntries(std::string_view section) const;
+    // Every key line of a section in file order, a repeated name as often as it is written;
+    // empty for a missing section. Cheaper than sectionEntries for a section of many keys
+    // whose caller can tell the repeats apart itself.
+    const std::vector<Entry>& sectionLines(std::string_view section) const;
 
 private:
     // Names compare and hash without regard to ASCII letter case.
@@ -53,11 +58,16 @@ private:
     };
     using NameIndex = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
 
+    // A section's key index and its list of first entries are made at their first use: a
+    // section of many keys that is only walked (a job's page list) never pays for them.
     struct Section {
-        std::vector<Entry> entries;
-        NameIndex indexByKey;
+        std::vector<Entry> lines;
+        mutable std::optional<NameIndex> indexByKey;
+        mutable std::optional<std::vector<Entry>> entries;
+        const NameIndex& index() const;
     };
 
+    static IniFile fromBytes(std::string bytes); // the file's bytes, decoded in place
     const Section* findSection(std::string_view section) const;
     void parse();
 

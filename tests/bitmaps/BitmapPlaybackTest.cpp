@@ -20,7 +20,7 @@ constexpr QRgb kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0
 constexpr std::uint32_t kNullPen = 0x80000008;
 constexpr std::uint32_t kEmrSetPixelV = 15, kEmrSetRop2 = 20, kEmrSetStretchBltMode = 21,
                         kEmrSelectPalette = 48, kEmrCreatePalette = 49, kEmrExtFloodFill = 53,
-                        kEmrFillRgn = 71, kEmrFrameRgn = 72, kEmrInvertRgn = 73, kEmrPaintRgn = 74,
+                        kEmrPaintRgn = 74,
                         kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94;
 
 std::uint32_t ref(QRgb c)
@@ -403,30 +403,16 @@ TEST(Gradients, TurnWithTheWorldTransform)
     EXPECT_EQ(rgbAt(played.image, 50, 50), kWhite);
 }
 
-void regionRecord(emfwriter::EmfWriter& w, std::uint32_t type, const std::vector<QRect>& rects, int brush = 0,
-                  QSize frame = {})
-{
-    const emfwriter::Payload data = regionData(rects);
-    emfwriter::Payload p;
-    p.rect(0, 0, 0, 0).u32(std::uint32_t(data.size()));
-    if (type == kEmrFillRgn || type == kEmrFrameRgn)
-        p.u32(std::uint32_t(brush));
-    if (type == kEmrFrameRgn)
-        p.i32(frame.width()).i32(frame.height());
-    p.bytes(data.data());
-    w.record(type, p);
-}
-
 TEST(Regions, FillFramePaintAndInvert)
 {
     auto w = pageWriter();
     w.createBrush(2, 0, ref(kRed));
     selectSolidBrush(w, 1, kBlue);
-    regionRecord(w, kEmrFillRgn, {QRect(10, 10, 20, 20)}, 2);
-    regionRecord(w, kEmrFrameRgn, {QRect(40, 10, 20, 20), QRect(40, 30, 10, 10)}, 2, QSize(2, 2));
-    regionRecord(w, kEmrPaintRgn, {QRect(10, 50, 20, 20)});
+    w.fillRgn(2, {QRect(10, 10, 20, 20)});
+    w.frameRgn(2, 2, 2, {QRect(40, 10, 20, 20), QRect(40, 30, 10, 10)});
+    w.paintRgn({QRect(10, 50, 20, 20)});
     bitBlt(w, QRect(40, 50, 10, 20), emf::rop::kBlackness);
-    regionRecord(w, kEmrInvertRgn, {QRect(40, 50, 20, 20)});
+    w.invertRgn({QRect(40, 50, 20, 20)});
     const Played played = play(w);
     EXPECT_EQ(played.stats.malformed, 0);
     expectSamples(played.image, {{10, 10, kRed}, {29, 29, kRed}, {30, 30, kWhite},   // fill
@@ -437,10 +423,26 @@ TEST(Regions, FillFramePaintAndInvert)
                                  {45, 60, kWhite}, {55, 60, kBlack}});                 // invert
 }
 
+// Rectangles in any order, overlapping, are one region; it is painted inside the clip only,
+// and a frame runs round the region, not round each rectangle.
+TEST(Regions, PaintTheUnionOfTheirRectanglesInsideTheClip)
+{
+    auto w = pageWriter();
+    w.createBrush(2, 0, ref(kRed));
+    w.intersectClipRect(0, 0, 50, 100);
+    w.fillRgn(2, {QRect(30, 10, 30, 10), QRect(10, 10, 30, 10), QRect(20, 15, 10, 20)});
+    w.frameRgn(2, 1, 1, {QRect(10, 60, 20, 20), QRect(20, 60, 20, 20)});
+    const Played played = play(w);
+    expectSamples(played.image, {{10, 10, kRed}, {45, 19, kRed}, {50, 12, kWhite},   // cut by the clip
+                                 {25, 34, kRed}, {25, 35, kWhite}, {9, 10, kWhite},
+                                 {10, 70, kRed}, {39, 70, kRed}, {25, 60, kRed},      // the frame of the union
+                                 {20, 70, kWhite}, {29, 70, kWhite}, {25, 79, kRed}});
+}
+
 TEST(Regions, RegionDataIsCheckedAgainstTheRecord)
 {
     auto w = pageWriter();
-    emfwriter::Payload data = regionData({QRect(10, 10, 20, 20)});
+    emfwriter::Payload data = emfwriter::regionData({QRect(10, 10, 20, 20)});
     emfwriter::Payload p;
     p.rect(0, 0, 0, 0).u32(std::uint32_t(data.size() + 64)).bytes(data.data()); // claims more than it has
     w.record(kEmrPaintRgn, p);

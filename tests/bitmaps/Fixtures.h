@@ -257,17 +257,6 @@ inline void patternBrush(emfwriter::EmfWriter& w, std::uint32_t type, int index,
     w.record(type, p);
 }
 
-// An RGNDATA of device rectangles.
-inline emfwriter::Payload regionData(const std::vector<QRect>& rects)
-{
-    emfwriter::Payload p;
-    p.u32(32).u32(1).u32(std::uint32_t(rects.size())).u32(std::uint32_t(rects.size() * 16));
-    p.rect(0, 0, 0, 0);
-    for (const QRect& r : rects)
-        p.rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-    return p;
-}
-
 // A reference device of 100 x 100 pixels on a 100 mm square frame: played onto a 100 x 100
 // image, device pixels are image pixels.
 inline emfwriter::EmfWriter pageWriter()

@@ -30,7 +30,7 @@ inline constexpr FidelityFloor kFidelityFloors[] = {
     {"brushes_hatch", 0.98}, // 0.9953
     {"brushes_pattern", 0.97}, // 0.9812
     {"clip_rects", 0.89}, // 0.9075
-    {"clip_regions", 0.95}, // 0.9662
+    {"clip_regions", 0.95}, // 0.9685
     {"gradients", 0.98}, // 0.9915
     {"lines_polyline", 0.91}, // 0.9263
     {"misc_records", 0.90}, // 0.9193

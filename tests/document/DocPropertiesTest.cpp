@@ -137,6 +137,14 @@ TEST_F(DocPropertiesTest, PageListHasExactlyPagesEntries)
     EXPECT_EQ(doc.GetFile(2), "c.emf");
 }
 
+TEST_F(DocPropertiesTest, RepeatedPageKeyInFileOrderKeepsItsFirstLine)
+{
+    const TDocProperties doc = LoadDocument("Pages=2\n[EMF]\nFile0=a.emf\nFILE0=again.emf\nFile1=b.emf\n");
+    ASSERT_EQ(doc.Files.Count(), 2);
+    EXPECT_EQ(doc.GetFile(0), "a.emf");
+    EXPECT_EQ(doc.GetFile(1), "b.emf");
+}
+
 TEST_F(DocPropertiesTest, IndexOutsideThePageListRaises)
 {
     const TDocProperties doc = LoadDocument("Pages=2\n");

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <functional>
+#include <vector>
 
 using namespace playbacktest;
 
@@ -163,5 +164,92 @@ TEST(ClipDestination, KeepsThePictureOnItsPage)
     page.w().rectangle(0, 0, 100, 100);
     EXPECT_EQ(inkBounds(page.render(QSize(120, 120), QRectF(10, 10, 50, 50))), QRect(10, 10, 50, 50));
 }
+
+// Clips too complex for the painter to hold (tens of thousands of rectangles over hundreds of
+// rows) are kept by a mask: the picture is the same as under a simple clip, pixel for pixel,
+// whatever the drawing (a fill, or a ROP2 mode that reads the page).
+struct ComplexClipCase {
+    const char* name;
+    std::function<void(Page&)> clip;
+    std::function<bool(int x, int y)> inside;
+
+    friend void PrintTo(const ComplexClipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr int kGridSize = 400;
+
+// Stripes a pixel wide, two apart, reaching past the page on every side.
+std::vector<QRect> stripes(bool vertical)
+{
+    std::vector<QRect> rects;
+    for (int i = -100; i < kGridSize + 100; i += 2)
+        rects.push_back(vertical ? QRect(i, -100, 1, kGridSize + 200) : QRect(-100, i, kGridSize + 200, 1));
+    return rects;
+}
+
+class ComplexClip : public testing::TestWithParam<ComplexClipCase> {};
+
+TEST_P(ComplexClip, ClipsEveryPixelAsASimpleClipWould)
+{
+    for (const bool inverted : {false, true}) {
+        Page page(kGridSize, kGridSize);
+        GetParam().clip(page);
+        page.fillOnly();
+        if (inverted)
+            page.w().setRop2(6); // R2_NOT: white turns black inside the clip
+        page.fillPage();
+        const QImage image = page.render();
+        for (int y = 0; y < kGridSize; ++y)
+            for (int x = 0; x < kGridSize; ++x)
+                ASSERT_EQ(ink(image, x, y), GetParam().inside(x, y))
+                    << (inverted ? "R2_NOT " : "fill ") << "at " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masked, ComplexClip,
+    testing::Values(
+        ComplexClipCase{"gridAnd",
+                        [](Page& p) {
+                            p.selectClipRegion(gdi::RGN_COPY, stripes(true));
+                            p.selectClipRegion(gdi::RGN_AND, stripes(false));
+                        },
+                        [](int x, int y) { return x % 2 == 0 && y % 2 == 0; }},
+        ComplexClipCase{"gridXor",
+                        [](Page& p) {
+                            p.selectClipRegion(gdi::RGN_COPY, stripes(true));
+                            p.selectClipRegion(gdi::RGN_XOR, stripes(false));
+                        },
+                        [](int x, int y) { return (x % 2 == 0) != (y % 2 == 0); }},
+        ComplexClipCase{"gridDiffThenOr",
+                        [](Page& p) {
+                            p.selectClipRegion(gdi::RGN_COPY, stripes(true));
+                            p.selectClipRegion(gdi::RGN_DIFF, stripes(false));
+                            p.selectClipRegion(gdi::RGN_OR, {QRect(100, 100, 50, 50)});
+                        },
+                        [](int x, int y) {
+                            return (x % 2 == 0 && y % 2 == 1) || QRect(100, 100, 50, 50).contains(x, y);
+                        }},
+        ComplexClipCase{"gridOffset",
+                        [](Page& p) {
+                            p.selectClipRegion(gdi::RGN_COPY, stripes(true));
+                            p.selectClipRegion(gdi::RGN_AND, stripes(false));
+                            p.w().record(type::OffsetClipRgn, {1, 0});
+                        },
+                        [](int x, int y) { return x % 2 == 1 && y % 2 == 0; }},
+        // A clip path of 17,689 squares, two pixels each way and three apart.
+        ComplexClipCase{"pathOfManySquares",
+                        [](Page& p) {
+                            std::vector<std::vector<Point>> squares;
+                            for (int y = 0; y + 2 <= kGridSize; y += 3)
+                                for (int x = 0; x + 2 <= kGridSize; x += 3)
+                                    squares.push_back({{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}});
+                            p.w().beginPath();
+                            p.polyPoly(type::PolyPolygon16, squares, true);
+                            p.w().endPath();
+                            p.w().record(type::SelectClipPath, {gdi::RGN_COPY});
+                        },
+                        [](int x, int y) { return x % 3 < 2 && y % 3 < 2 && x < 399 && y < 399; }}),
+    [](const testing::TestParamInfo<ComplexClipCase>& info) { return info.param.name; });
 
 } // namespace

@@ -132,17 +132,7 @@ public:
     }
     void polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit)
     {
-        Payload p;
-        std::uint32_t total = 0;
-        for (const auto& f : figures)
-            total += std::uint32_t(f.size());
-        p.rect(0, 0, -1, -1).u32(std::uint32_t(figures.size())).u32(total);
-        for (const auto& f : figures)
-            p.u32(std::uint32_t(f.size()));
-        for (const auto& f : figures)
-            for (const Point& pt : f)
-                sixteenBit ? p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y)) : p.i32(pt.x).i32(pt.y);
-        writer_.record(type, p);
+        writer_.polyPoly(type, figures, sixteenBit);
     }
     void polyDraw(const std::vector<std::pair<Point, std::uint8_t>>& points, bool sixteenBit)
     {
@@ -174,17 +164,7 @@ public:
     // EMR_EXTSELECTCLIPRGN with rectangles in device pixels; none at all for a null region.
     void selectClipRegion(int mode, const std::vector<QRect>& rects, bool nullRegion = false)
     {
-        Payload p;
-        if (nullRegion) {
-            p.u32(0).u32(std::uint32_t(mode));
-        } else {
-            p.u32(std::uint32_t(32 + 16 * rects.size())).u32(std::uint32_t(mode));
-            p.u32(32).u32(1).u32(std::uint32_t(rects.size())).u32(std::uint32_t(16 * rects.size()));
-            p.rect(0, 0, width_, height_);
-            for (const QRect& r : rects)
-                p.rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-        }
-        writer_.record(type::ExtSelectClipRgn, p);
+        writer_.extSelectClipRgn(mode, rects, nullRegion);
     }
     void fillPage() { writer_.rectangle(-10, -10, width_ + 10, height_ + 10); }
 

@@ -84,6 +84,17 @@ TEST(IniFile, ListsEachKeyOfASectionOnceInFileOrder)
     EXPECT_TRUE(file.sectionEntries("Missing").empty());
 }
 
+TEST(IniFile, ListsEveryKeyLineOfASectionInFileOrder)
+{
+    const IniFile file = IniFile::fromText("[EMF]\nFile1=b\nFile0=a\nfile1=again\n[emf]\nFile2=c\n");
+    const auto& lines = file.sectionLines("Emf");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].key, "file1");
+    EXPECT_EQ(lines[2].value, "again");
+    EXPECT_EQ(file.readString("EMF", "FILE1", ""), "b") << "a look-up still finds the first";
+    EXPECT_TRUE(file.sectionLines("Missing").empty());
+}
+
 std::string Utf16(const std::u16string& text, bool bigEndian)
 {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";

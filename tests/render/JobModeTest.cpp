@@ -1,5 +1,6 @@
 // quorvel-render --job JOB.ini --out-dir DIR [--size WxH]: every page of a job as
-// page-0001.png, ...; pages that are not metafiles are reported and the others still drawn.
+// page-0001.png, ...; pages that are not metafiles or cannot be written are reported and the
+// others still drawn. A progress line appears only on a terminal.
 
 #include "EmfWriter.h"
 #include "PreviewRender.h"
@@ -16,6 +17,7 @@ namespace {
 
 using rendertest::Outcome;
 using rendertest::runRenderer;
+using rendertest::runRendererOnTerminal;
 
 class JobMode : public testing::Test {
 protected:
@@ -61,6 +63,41 @@ TEST_F(JobMode, DrawsEveryPageAndReportsThoseThatAreNotMetafiles)
     const QImage page3(dir_.filePath("out/page-0003.png"));
     EXPECT_EQ(page3.convertToFormat(QImage::Format_RGB32),
               *testsupport::renderPreview(third.toStdString(), QSize(300, 424), true));
+}
+
+TEST_F(JobMode, OutputsThatCannotBeWrittenExitWithThreeAndTheOtherPagesAreDrawn)
+{
+    const QString job = writeJob("[Document]\nPages=3\n[EMF]\nFile0=" + writePage("a.emf", 100) + "\nFile1="
+                                 + writePage("b.emf", 200) + "\nFile2=" + writePage("c.emf", 300) + "\n");
+    // A folder where page 2's image would go.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out/page-0002.png"));
+    const Outcome blocked = runRenderer({"--job", job, "--out-dir", dir_.filePath("out")});
+    EXPECT_EQ(blocked.exitCode, 3);
+    EXPECT_EQ(blocked.err.count("quorvel-render: "), 1) << blocked.err.toStdString();
+    EXPECT_TRUE(blocked.err.contains("page 2")) << blocked.err.toStdString();
+    EXPECT_EQ(written(), QStringList({"page-0001.png", "page-0003.png"}));
+
+    // A file where the output folder would go.
+    const QString notAFolder = writePage("not-a-folder", 100);
+    const Outcome noFolder = runRenderer({"--job", job, "--out-dir", notAFolder + "/pages"});
+    EXPECT_EQ(noFolder.exitCode, 3);
+    EXPECT_TRUE(noFolder.err.contains(notAFolder)) << noFolder.err.toStdString();
+}
+
+TEST_F(JobMode, ShowsProgressOnATerminalAndEndsItsLineBeforeAReport)
+{
+    QFile broken(dir_.filePath("broken.emf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a metafile");
+    broken.close();
+    const QString job = writeJob("[Document]\nPages=3\n[EMF]\nFile0=" + writePage("a.emf", 100) + "\nFile1="
+                                 + broken.fileName() + "\nFile2=" + writePage("c.emf", 300) + "\n");
+    const Outcome outcome = runRendererOnTerminal({"--job", job, "--out-dir", dir_.filePath("out")});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const QString err = QString(outcome.err).remove('\r'); // the terminal turns "\n" into "\r\n"
+    EXPECT_TRUE(err.contains("quorvel-render: page 2 of 3\nquorvel-render: page 2: ")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("page 3 of 3\n")) << err.toStdString();
+    EXPECT_EQ(written(), QStringList({"page-0001.png", "page-0003.png"}));
 }
 
 TEST_F(JobMode, RefusesAMissingJobAndBadUsage)

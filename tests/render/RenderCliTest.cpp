@@ -1,7 +1,8 @@
-// quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] INPUT.emf OUTPUT.png:
+// quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] [--png-compression] INPUT.emf OUTPUT.png:
 // exit 0 when drawn (with the viewer's preview rules), 1 when the input is not a metafile
-// (nothing written, one line on stderr), 2 for bad usage. quorvel-render --list-plus INPUT.emf
-// lists the page's EMF+ records.
+// (nothing written, one line on stderr), 2 for bad usage, 3 when the image cannot be written;
+// --help and --version print on stdout and exit 0. quorvel-render --list-plus INPUT.emf lists
+// the page's EMF+ records.
 
 #include "EmfWriter.h"
 #include "PlusWriter.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,6 +27,13 @@ using rendertest::runRenderer;
 int lineCount(const QString& text)
 {
     return int(text.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// The renderer's own lines; Qt may warn about the session once the application has started
+// (no XDG_RUNTIME_DIR, for one).
+int reportCount(const QString& text)
+{
+    return int(text.split('\n').filter(QRegularExpression("^quorvel-render: ")).size());
 }
 
 class RenderCli : public testing::Test {
@@ -71,6 +80,18 @@ TEST_F(RenderCli, DrawsThePageAsThePreviewDoes)
         ASSERT_EQ(image.size(), c.size);
         EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected(c.size, c.landscape));
     }
+}
+
+TEST_F(RenderCli, PngCompressionWritesTheSamePictureInASmallerFile)
+{
+    const QStringList size{"--size", "1240x1754"};
+    ASSERT_EQ(runRenderer(size + QStringList{page(), out("fast.png")}).exitCode, 0);
+    ASSERT_EQ(runRenderer(size + QStringList{"--png-compression", page(), out("small.png")}).exitCode, 0);
+    const QImage fast(out("fast.png")), small(out("small.png"));
+    ASSERT_FALSE(fast.isNull());
+    EXPECT_EQ(fast.convertToFormat(QImage::Format_RGB32), expected(QSize(1240, 1754)));
+    EXPECT_EQ(small.convertToFormat(QImage::Format_RGB32), expected(QSize(1240, 1754)));
+    EXPECT_LT(QFileInfo(out("small.png")).size(), QFileInfo(out("fast.png")).size());
 }
 
 TEST_F(RenderCli, StatsPrintOneLineWithRecordsUnsupportedAndTheMedianTime)
@@ -130,29 +151,68 @@ TEST_F(RenderCli, ListPlusPrintsEachEmfPlusRecordThenTheCounts)
     EXPECT_EQ(runRenderer({"--list-plus", dir_.filePath("missing.emf")}).exitCode, 1);
 }
 
-TEST_F(RenderCli, BadUsageExitsWithTwoAndWritesNothing)
+TEST_F(RenderCli, BadUsageExitsWithTwoNamingTheArgumentAndWritesNothing)
 {
-    const std::vector<QStringList> cases = {
-        {},
-        {page()},
-        {page(), out(), out("extra.png")},
-        {"--size", page(), out()},
-        {"--size", "0x100", page(), out()},
-        {"--size", "600", page(), out()},
-        {"--size", "100000x100", page(), out()},
-        {"--repeat", "0", page(), out()},
-        {"--repeat", "many", page(), out()},
-        {"--colour", page(), out()},
-        {page(), out(), "--size"},
-        {"--list-plus", page(), out()},
+    struct Case {
+        QStringList arguments;
+        QString named; // the error line names this
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome outcome = runRenderer(arguments);
+    const std::vector<Case> cases = {
+        {{}, "INPUT.emf"},
+        {{page()}, "OUTPUT.png"},
+        {{page(), out(), out("extra.png")}, "extra.png"},
+        {{"--size", page(), out()}, page()},
+        {{"--size", "0x100", page(), out()}, "0x100"},
+        {{"--size", "600", page(), out()}, "'600'"},
+        {{"--size", "100000x100", page(), out()}, "100000x100"},
+        {{"--repeat", "0", page(), out()}, "--repeat '0'"},
+        {{"--repeat", "many", page(), out()}, "many"},
+        {{"--colour", page(), out()}, "colour"},
+        {{page(), out(), "--size"}, "--size"},
+        {{"--list-plus", page(), out()}, out()},
+        {{"--list-plus", page(), "--size", "300x200"}, "--size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_TRUE(outcome.err.contains("usage:")) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.section('\n', 0, 0).contains(c.named)) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
         EXPECT_FALSE(QFile::exists(out()));
     }
+}
+
+TEST_F(RenderCli, HelpAndVersionGoToStdoutAndExitWithZero)
+{
+    struct Case {
+        QStringList arguments;
+        QString expected; // what stdout holds
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "--out-dir <DIR>"},
+        {{"-h"}, "usage: quorvel-render"},
+        {{"--help", page(), out()}, "--size <WxH>"},
+        {{"--version"}, "quorvel-render " QUORVEL_VERSION "\n"},
+        {{"-v"}, "quorvel-render " QUORVEL_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runRenderer(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.out.contains(c.expected)) << outcome.out.toStdString();
+        EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out()));
+    }
+}
+
+TEST_F(RenderCli, AnImageThatCannotBeWrittenExitsWithThree)
+{
+    const QString unwritable = dir_.filePath("no such folder/out.png");
+    const Outcome outcome = runRenderer({page(), unwritable});
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(reportCount(outcome.err), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(unwritable)) << outcome.err.toStdString();
 }
 
 } // namespace

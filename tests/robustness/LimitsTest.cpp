@@ -3,6 +3,7 @@
 // drawn after the hostile records shows that playback went on to the end.
 
 #include "EmfWriter.h"
+#include "HostilePage.h"
 #include "PlusWriter.h"
 #include "PreviewRender.h"
 #include "Watchdog.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <sys/resource.h>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -26,8 +26,6 @@ namespace {
 using emfwriter::EmfWriter;
 using emfwriter::Payload;
 
-constexpr std::uint32_t kStockBlackBrush = 0x80000004;
-constexpr std::uint32_t kStockBlackPen = 0x80000007;
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 
@@ -255,36 +253,15 @@ std::vector<HostileCase> hostileCases()
     };
 }
 
-QByteArray withMarkerSquare(const HostileCase& c)
-{
-    EmfWriter writer;
-    writer.saveDc();
-    c.write(writer);
-    writer.restoreDc(-1);
-    writer.setMapMode(1);
-    writer.setWorldTransform(1, 0, 0, 1, 0, 0);
-    writer.selectObject(kStockBlackBrush);
-    writer.selectObject(kStockBlackPen);
-    writer.record(75, {0, 5}); // clip reset: EMR_EXTSELECTCLIPRGN, RGN_COPY, no region
-    writer.rectangle(100, 100, 400, 400);
-    return writer.finish();
-}
-
-// The process's peak resident memory so far.
-long peakMemoryKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-constexpr long kMaxGrowthKb = 1024 * 1024;
+using robustness::kMaxGrowthKb;
+using robustness::peakMemoryKb;
 
 class Limits : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
 {
     const HostileCase& c = GetParam();
-    const QByteArray data = withMarkerSquare(c);
+    const QByteArray data = robustness::withMarkerSquare(c.write);
     std::vector<std::byte> bytes(std::size_t(data.size()));
     std::memcpy(bytes.data(), data.constData(), bytes.size());
     QImage page;

@@ -1,19 +1,15 @@
 #include "PreviewRender.h"
 
 #include "metafile/Metafile.h"
-
-#include <QPainter>
+#include "playback/PreviewBitmap.h"
 
 namespace testsupport {
 
 QImage renderPreview(const emf::Metafile& metafile, QSize size, bool landscape, emf::PlaybackStats* stats,
                      emf::Picture picture)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int height = landscape ? size.height() / 2 : size.height();
-    const emf::PlaybackStats played = emf::play(metafile, painter, QRectF(0, 0, size.width(), height), picture);
+    QImage image;
+    const emf::PlaybackStats played = emf::drawPreview(image, size, 1, &metafile, landscape, picture);
     if (stats)
         *stats = played;
     return image;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,6 +165,15 @@ TEST(JobDetails, TheStandardErrorBoxIsModalWithTitleIconAndOk)
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         EXPECT_TRUE(box->isModal());
+        // Wide enough for a window manager's title bar (the title in bold beside the window's
+        // icon and three buttons, each about two lines of its text wide) and for the text.
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 4 * 2 * title.height());
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text()));
         box->button(QMessageBox::Ok)->click();
     });
     const auto form = OpenForm({path});

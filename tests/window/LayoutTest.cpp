@@ -91,6 +91,34 @@ TEST(Layout, StacksAndTabsInDesignOrder)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST(Layout, CtrlWAndCtrlQCloseTheWindowEscAndEnterDoNot)
+{
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, true},
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, true},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, false},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* focus : {"ListBox", "CloseButton"}) {
+            SCOPED_TRACE(std::string(c.keys) + " in " + focus);
+            const auto form = OpenForm({});
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QWidget* target = form->findChild<QWidget*>(focus);
+            target->setFocus();
+            QTest::keyClick(target, c.key, c.modifiers);
+            EXPECT_EQ(form->isVisible(), !c.closes);
+        }
+    }
+}
+
 TEST(Layout, ControlsFollowTheirAnchors)
 {
     const auto form = OpenForm({});

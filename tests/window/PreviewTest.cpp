@@ -1,5 +1,6 @@
 #include "JobFolder.h"
 
+#include "forms/Application.h"
 #include "forms/Image.h"
 #include "forms/Label.h"
 #include "forms/ListBox.h"
@@ -81,6 +82,19 @@ TEST_F(Preview, ChoosingPageRowsDrawsThem)
     EXPECT_EQ(form->CurrentPage(), 2);
 }
 
+TEST_F(Preview, StartUpDrawsTheFirstPageOnce)
+{
+    Application::SetCommandLine({"quorvel", job.Job("Pages=1\n", "File0=" + job.Page("one.emf") + "\n")});
+    TMainForm form;
+    ASSERT_EQ(form.CurrentPage(), 0);
+    const qint64 drawn = form.PreviewImage->Bitmap().cacheKey();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.PreviewImage->Bitmap().cacheKey(), drawn) << "showing the window drew the page again";
+    form.resize(492, 401);
+    EXPECT_NE(form.PreviewImage->Bitmap().cacheKey(), drawn) << "a resize draws";
+}
+
 TEST_F(Preview, BitmapHasTheControlsSizeAndStartsWhite)
 {
     const auto form = OpenThreePages();
@@ -125,7 +139,7 @@ TEST_F(Preview, NoImageIsCentredAndRedrawnAtEverySize)
         const QPointF centre = QRectF(QPointF(0, 0), QSizeF(bitmap.size())).center();
         EXPECT_LE(std::abs(text.center().x() - centre.x()), 2.0) << size.width();
         EXPECT_LE(std::abs(text.center().y() - centre.y()), 2.0) << size.height();
-        EXPECT_LT(text.height(), 16) << "one line";
+        EXPECT_LT(text.height(), 16 * bitmap.devicePixelRatio()) << "one line"; // in the bitmap's pixels
     }
 }
 
@@ -159,7 +173,7 @@ TEST_F(Preview, LandscapePagesFillTheTopHalf)
     for (const QSize size : {QSize(491, 401), QSize(491, 402)}) {
         form->resize(size);
         const QImage& bitmap = form->PreviewImage->Bitmap();
-        const int halfHeight = int(form->PreviewImage->height() / 2 * bitmap.devicePixelRatio());
+        const int halfHeight = bitmap.height() / 2; // half the bitmap's own pixels, at any ratio
         EXPECT_EQ(InkBounds(bitmap), QRect(0, 0, bitmap.width(), halfHeight)) << size.height();
     }
 }
@@ -201,6 +215,30 @@ TEST_F(Preview, DoubleClickOpensTheShownPage)
     ASSERT_TRUE(IsNoImage(*form));
     QTest::mouseDClick(form->PreviewImage, Qt::LeftButton);
     EXPECT_EQ(recorder.urls.size(), 1u);
+}
+
+TEST_F(Preview, EnterOnAPageRowOpensThatPageAsTheDoubleClickDoes)
+{
+    OpenRecorder recorder;
+    const auto form = OpenThreePages();
+    form->ListBox->setFocus();
+    QTest::keyClick(form->ListBox, Qt::Key_Down);
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    QTest::keyClick(form->ListBox, Qt::Key_Down);
+    QTest::keyClick(form->ListBox, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(recorder.urls.size(), 2u);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(QString::fromStdString(job.Path("two.emf"))));
+    EXPECT_EQ(recorder.urls[1], QUrl::fromLocalFile(QString::fromStdString(job.Path("three.emf"))));
+
+    // Information rows open nothing, and neither does a page row that shows "No image".
+    QTest::keyClick(form->ListBox, Qt::Key_Home);
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    QFile::remove(QString::fromStdString(job.Path("one.emf")));
+    ClickRow(*form->ListBox, 15);
+    ASSERT_TRUE(IsNoImage(*form));
+    QTest::keyClick(form->ListBox, Qt::Key_Return);
+    EXPECT_EQ(recorder.urls.size(), 2u);
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(Preview, PagePathsReachTheShellByteForByte)

@@ -60,6 +60,16 @@ Payload& Payload::align4()
     return *this;
 }
 
+Payload regionData(const std::vector<QRect>& rects)
+{
+    Payload p;
+    p.u32(32).u32(1).u32(std::uint32_t(rects.size())).u32(std::uint32_t(rects.size() * 16));
+    p.rect(0, 0, 0, 0);
+    for (const QRect& r : rects)
+        p.rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    return p;
+}
+
 EmfWriter::EmfWriter(int frameWidth01mm, int frameHeight01mm, int devicePixelsX, int devicePixelsY,
                      int deviceMillimetersX, int deviceMillimetersY)
     : frameWidth_(frameWidth01mm), frameHeight_(frameHeight01mm), devicePixelsX_(devicePixelsX),
@@ -143,6 +153,49 @@ void EmfWriter::poly32(std::uint32_t type, const std::vector<Point>& points)
     p.rect(0, 0, 0, 0).u32(std::uint32_t(points.size()));
     for (const Point& pt : points)
         p.i32(pt.x).i32(pt.y);
+    record(type, p);
+}
+
+void EmfWriter::polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit)
+{
+    Payload p;
+    std::uint32_t total = 0;
+    for (const auto& f : figures)
+        total += std::uint32_t(f.size());
+    p.rect(0, 0, -1, -1).u32(std::uint32_t(figures.size())).u32(total);
+    for (const auto& f : figures)
+        p.u32(std::uint32_t(f.size()));
+    for (const auto& f : figures)
+        for (const Point& pt : f)
+            sixteenBit ? p.i16(std::int16_t(pt.x)).i16(std::int16_t(pt.y)) : p.i32(pt.x).i32(pt.y);
+    record(type, p);
+}
+
+void EmfWriter::extSelectClipRgn(int mode, const std::vector<QRect>& rects, bool nullRegion)
+{
+    Payload p;
+    if (nullRegion) {
+        p.u32(0).u32(std::uint32_t(mode));
+    } else {
+        const Payload data = regionData(rects);
+        p.u32(std::uint32_t(data.size())).u32(std::uint32_t(mode)).bytes(data.data());
+    }
+    record(75, p);
+}
+
+void EmfWriter::regionRecord(std::uint32_t type, const std::vector<QRect>& rects, std::uint32_t brush, int width,
+                             int height)
+{
+    // EMR_FILLRGN, EMR_FRAMERGN, EMR_INVERTRGN and EMR_PAINTRGN: bounds, the region's size, the
+    // brush (fill and frame), the frame's size (frame), the region.
+    const Payload data = regionData(rects);
+    Payload p;
+    p.rect(0, 0, 0, 0).u32(std::uint32_t(data.size()));
+    if (type == 71 || type == 72)
+        p.u32(brush);
+    if (type == 72)
+        p.i32(width).i32(height);
+    p.bytes(data.data());
     record(type, p);
 }
 

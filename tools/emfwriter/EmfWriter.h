@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ struct Point {
     int x = 0;
     int y = 0;
 };
+
+// An RGNDATA of device rectangles, as region records carry it; the bounds are left empty.
+Payload regionData(const std::vector<QRect>& rects);
 
 // Writes enhanced metafiles the way a GDI recording device would: a header, records, EMR_EOF.
 // The header's byte count, record count and handle count are filled in by finish(). Used for
@@ -76,6 +80,9 @@ public:
     void polyBezier16(const std::vector<Point>& points) { poly16(85, points); }
     void polyline(const std::vector<Point>& points) { poly32(4, points); }
     void polygon(const std::vector<Point>& points) { poly32(3, points); }
+    // EMR_POLYPOLYGON, EMR_POLYPOLYLINE and their 16-bit forms: the figures' point counts,
+    // then all their points.
+    void polyPoly(std::uint32_t type, const std::vector<std::vector<Point>>& figures, bool sixteenBit);
     void intersectClipRect(int l, int t, int r, int b) { record(30, {l, t, r, b}); }
     void excludeClipRect(int l, int t, int r, int b) { record(29, {l, t, r, b}); }
     void beginPath() { record(59); }
@@ -84,6 +91,17 @@ public:
     void fillPath() { record(62, {0, 0, 0, 0}); }
     void strokePath() { record(64, {0, 0, 0, 0}); }
     void strokeAndFillPath() { record(63, {0, 0, 0, 0}); }
+
+    // Regions in device pixels. ExtSelectClipRgn with no rectangles and nullRegion set writes
+    // the record without a region (RGN_COPY with it resets the clip).
+    void extSelectClipRgn(int mode, const std::vector<QRect>& rects, bool nullRegion = false);
+    void fillRgn(std::uint32_t brush, const std::vector<QRect>& rects) { regionRecord(71, rects, brush); }
+    void frameRgn(std::uint32_t brush, int width, int height, const std::vector<QRect>& rects)
+    {
+        regionRecord(72, rects, brush, width, height);
+    }
+    void invertRgn(const std::vector<QRect>& rects) { regionRecord(73, rects); }
+    void paintRgn(const std::vector<QRect>& rects) { regionRecord(74, rects); }
 
     // Objects. Each takes the object-table index the record creates; indexes start at 1.
     void createPen(int index, int style, int width, std::uint32_t colorRef);
@@ -111,6 +129,8 @@ public:
 private:
     void poly16(std::uint32_t type, const std::vector<Point>& points);
     void poly32(std::uint32_t type, const std::vector<Point>& points);
+    void regionRecord(std::uint32_t type, const std::vector<QRect>& rects, std::uint32_t brush = 0, int width = 0,
+                      int height = 0);
     void writeHeader();
 
     QByteArray bytes_;

@@ -1,14 +1,15 @@
 #include "JobRender.h"
 
 #include "Document.h"
+#include "RenderApplication.h"
+#include "RenderExit.h"
 #include "errors/Exception.h"
 #include "metafile/Metafile.h"
-#include "playback/Player.h"
+#include "playback/PreviewBitmap.h"
+#include "PngFile.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <cstdio>
 #include <unistd.h>
@@ -47,41 +48,33 @@ QString pageFileName(std::int32_t index)
     return QString::asprintf("page-%04d.png", index + 1);
 }
 
-bool renderPage(const emf::Metafile& metafile, bool landscape, QSize size, const QString& path)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int height = landscape ? size.height() / 2 : size.height();
-    emf::play(metafile, painter, QRectF(0, 0, size.width(), height));
-    painter.end();
-    return image.save(path, "PNG");
-}
 
 } // namespace
 
-int renderJob(const std::string& jobFile, const QString& outDir, QSize size, int& argc, char** argv)
+int renderJob(const std::string& jobFile, const QString& outDir, QSize size, render::PngCompression png, char* program)
 {
     TDocProperties job;
     try {
         if (!job.LoadFromFile(jobFile)) {
             std::fprintf(stderr, "quorvel-render: %s: no such job file\n", jobFile.c_str());
-            return 1;
+            return render::ExitNotDrawn;
         }
     } catch (const Exception& error) {
         std::fprintf(stderr, "quorvel-render: %s: %s\n", jobFile.c_str(), error.Message().c_str());
-        return 1;
+        return render::ExitNotDrawn;
     }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "quorvel-render: cannot create %s\n", qPrintable(outDir));
-        return 1;
+        return render::ExitNotWritten;
     }
     const QDir out(outDir);
-    QGuiApplication app(argc, argv);
+    const render::RenderApplication application(program);
     const std::int32_t pages = job.Files.Count();
-    int failed = 0;
+    bool notDrawn = false;
+    bool notWritten = false;
     std::int32_t withoutFile = 0;
     Progress progress(pages);
+    QImage image; // every page of the job drawn into the same memory
     for (std::int32_t index = 0; index < pages; ++index) {
         const std::string page = job.GetFile(index);
         if (page.empty()) {
@@ -91,18 +84,23 @@ int renderJob(const std::string& jobFile, const QString& outDir, QSize size, int
         progress.show(index);
         const auto metafile = emf::Metafile::open(page);
         const char* problem = nullptr;
-        if (!metafile)
+        if (!metafile) {
             problem = "not an enhanced metafile";
-        else if (!renderPage(*metafile, job.Landscape, size, out.filePath(pageFileName(index))))
-            problem = "cannot write its image";
+            notDrawn = true;
+        } else {
+            emf::drawPreview(image, size, 1, &*metafile, job.Landscape);
+            if (!render::writePng(image, out.filePath(pageFileName(index)), png)) {
+                problem = "cannot write its image";
+                notWritten = true;
+            }
+        }
         if (problem) {
             progress.clear();
             std::fprintf(stderr, "quorvel-render: page %d: %s: %s\n", index + 1, page.c_str(), problem);
-            ++failed;
         }
     }
     progress.clear();
     if (withoutFile > 0)
         std::fprintf(stderr, "quorvel-render: %d of %d pages name no file\n", withoutFile, pages);
-    return failed == 0 ? 0 : 1;
+    return notWritten ? render::ExitNotWritten : notDrawn ? render::ExitNotDrawn : render::ExitDrawn;
 }

@@ -90,7 +90,7 @@ bool offsetClip(PlusPlayer& p, const PlusRecord& r)
     const QPointF d(o->dx * t.m11() + o->dy * t.m21(), o->dx * t.m12() + o->dy * t.m22());
     if (!std::isfinite(d.x()) || !std::isfinite(d.y()) || std::abs(d.x()) > 1e7 || std::abs(d.y()) > 1e7)
         return false;
-    p.state().clip.translate(QPoint(int(std::lround(d.x())), int(std::lround(d.y()))));
+    p.state().clip.translate(QPoint(int(std::lround(d.x())), int(std::lround(d.y()))), p.clipReach());
     p.clipChanged();
     return true;
 }

@@ -104,7 +104,7 @@ void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRec
     QPainterPath area;
     area.addPolygon(imageToOutput.map(QPolygonF(source)));
     area.closeSubpath();
-    clip.intersect(ClipArea::pixels(regionFromPath(area, p.surface())));
+    clip.intersect(ClipArea::pixels(regionFromPath(area, p.clipReach())));
     if (clip.region().isEmpty())
         return;
 

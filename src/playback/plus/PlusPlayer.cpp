@@ -64,6 +64,7 @@ PlusPlayer::PlusPlayer(const Metafile& metafile, QPainter& painter, const QRectF
     gdi_.emplace(metafile, painter, destination);
     initialClip_ = gdi_->initialClip();
     surface_ = gdi_->surface();
+    clipReach_ = gdi_->clipReach();
 }
 
 PlusPlayer::~PlusPlayer()

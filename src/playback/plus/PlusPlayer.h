@@ -47,6 +47,8 @@ public:
     // The output area the painter covers.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
+    // Where clip regions are kept, around the surface (see emf::clipReach).
+    const QRect& clipReach() const { return clipReach_; }
 
     // Reference device pixels per unit along each axis (the page transform's scale, without
     // the page scale); World counts as Pixel.
@@ -123,6 +125,7 @@ private:
     QPainter& painter_;
     QRectF destination_;
     QRectF surface_;
+    QRect clipReach_;
     PlusHeader header_;
     ReferenceDevice device_;
     QTransform deviceToOutput_;

@@ -52,16 +52,14 @@ QRegion combined(PlusPlayer& p, const QRegion& a, const QRegion& b, RegionOp op)
 
 QRegion everywhere(const PlusPlayer& p)
 {
-    // Far past the surface, so that offsetting the clip cannot bring an edge in.
-    constexpr int kMargin = 1 << 24;
-    return QRegion(p.surfacePixels().adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    return QRegion(p.clipReach());
 }
 
 QRegion rectPixels(const PlusPlayer& p, const QRectF& world)
 {
     const QTransform& t = p.worldToPixels();
     if (t.m12() == 0 && t.m21() == 0)
-        return regionFromRect(t.map(world.topLeft()), t.map(world.bottomRight()));
+        return regionFromRect(t.map(world.topLeft()), t.map(world.bottomRight()), p.clipReach());
     QPainterPath path;
     path.addRect(world);
     return figurePixels(p, path);
@@ -69,7 +67,7 @@ QRegion rectPixels(const PlusPlayer& p, const QRectF& world)
 
 QRegion figurePixels(const PlusPlayer& p, const QPainterPath& world)
 {
-    return regionFromPath(p.worldToPixels().map(world), p.surface());
+    return regionFromPath(p.worldToPixels().map(world), p.clipReach());
 }
 
 QRegion regionPixels(PlusPlayer& p, const Region& region)

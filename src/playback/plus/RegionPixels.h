@@ -25,7 +25,7 @@ enum class RegionOp { Intersect, Union, Xor, Exclude, Complement };
 // instead, so that a file combining clips a million times still plays in time.
 QRegion combined(PlusPlayer& p, const QRegion& a, const QRegion& b, RegionOp op);
 
-// Everything, as far as any drawing can reach: the infinite region.
+// Everything, as far as clip regions are kept (see emf::clipReach): the infinite region.
 QRegion everywhere(const PlusPlayer& p);
 
 } // namespace emf::plus

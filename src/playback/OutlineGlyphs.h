@@ -1,0 +1,26 @@
+#pragma once
+
+// Large glyphs from a cache of their coverage. Qt keeps rendered glyphs only up to an em of 64
+// output pixels; larger ones it draws from their outlines at every draw: it asks FreeType for
+// the hinted outline and scan-converts the whole run as one shape. Its scan converter works in
+// a small fixed cell pool and, when a shape does not fit, splits it into horizontal bands and
+// walks the whole outline again for each band, so a run of large glyphs costs about the square
+// of its size: text at 600 dpi took ten times longer per pixel than at 150 dpi. Here each
+// glyph is filled on its own, with the same outline and the same scan converter, once per
+// quarter-pixel position, and kept for the next time it is drawn.
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QTransform>
+
+namespace emf {
+
+// Whether Qt would draw the run's glyphs from their outlines through this transform.
+bool drawsFromOutlines(const QGlyphRun& run, const QTransform& toDevice);
+
+// Adds the coverage of the run's glyphs, placed by toDevice, to the alpha of a premultiplied
+// ARGB32 mask whose colour channels are 0 (black), within the mask's top left `area`.
+// Overlapping glyphs combine as layers of ink do.
+void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice);
+
+} // namespace emf
