@@ -88,4 +88,17 @@ TEST(InterpolationMode, NearestNeighbourKeepsAnEnlargedImagesPixelsSharp)
     EXPECT_FALSE(onlyBlackAndWhite(stretched(3)));
 }
 
+TEST(TextRenderingHint, SingleBitPerPixelDrawsTextWithoutGrey)
+{
+    const auto text = [](std::uint16_t hint) {
+        PlusPage page(200, 60);
+        page.plus().object(emfwriter::plusobject::kFont, 1, PlusWriter::font(20, kUnitPixel, 0, "Arial"));
+        page.plus().property(type::SetTextRenderingHint, hint);
+        page.plus().drawString(1, PlusBrush::color(kOpaqueBlack), {0, 0, 200, 60}, "Quorvel", -1);
+        return page.render();
+    };
+    EXPECT_TRUE(onlyBlackAndWhite(text(2)));
+    EXPECT_FALSE(onlyBlackAndWhite(text(4)));
+}
+
 } // namespace
