@@ -1,10 +1,7 @@
 #include "playback/RecordPlayer.h"
 
 #include "playback/Logging.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
-
-#include <QPaintEngine>
 
 #include <cmath>
 
@@ -60,7 +57,7 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
 
 RecordPlayer::~RecordPlayer()
 {
-    clipMask_.end();
+    painterClip_.yield();
     painter_.restore();
 }
 
@@ -93,6 +90,12 @@ void RecordPlayer::resumePainting()
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_.setOpacity(1.0);
     painterClipChanged();
+}
+
+void RecordPlayer::yieldPainting()
+{
+    painterClip_.yield();
+    clipValid_ = false;
 }
 
 void RecordPlayer::playRecord(const Record& record)
@@ -168,42 +171,14 @@ void RecordPlayer::applyClip()
     effective.intersect(dc_.metaClip);
     effective.intersect(initialClip_);
     clipValid_ = true;
-    // Saving and restoring the context often brings back the clip already in place.
-    if (painterClipKnown_ && effective == appliedClip_)
-        return;
-    appliedClip_ = effective;
-    painterClipKnown_ = true;
-    clipMask_.end();
-    if (effective.isEverything()) {
-        painter_.setClipping(false);
-        return;
-    }
-    // Regions are in device pixels: the painter's transform must not move them.
-    painter_.setTransform(QTransform());
-    // Qt 6.4 ignores a new clip region once clipping has been switched off, until it is
-    // switched on again.
-    if (!painter_.hasClipping())
-        painter_.setClipping(true);
-    // Only the surface's part of the region matters to the painter.
-    const QRect surface = surfacePixels();
-    const QRegion& region = effective.region();
-    if (ClipMask::fitsPainter(region, surface) || painter_.paintEngine()->type() != QPaintEngine::Raster) {
-        painter_.setClipRegion(surface.contains(region.boundingRect()) ? region : region & surface, Qt::ReplaceClip);
-        return;
-    }
-    // Too complex for the raster engine: it clips to the bounding box, and the mask keeps the
-    // pixels outside the region (on an image; elsewhere the box is all the clip there is).
-    painter_.setClipRect(region.boundingRect() & surface, Qt::ReplaceClip);
-    if (QImage* image = rasterTarget(painter_))
-        clipMask_.begin(*image, region);
+    painterClip_.apply(painter_, effective, surfacePixels());
 }
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
 {
     if (!clipValid_)
         applyClip();
-    if (clipMask_.active())
-        clipMask_.touch();
+    painterClip_.touch();
     if (painter_.transform() != transform)
         painter_.setTransform(transform);
 }

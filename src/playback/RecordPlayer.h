@@ -1,10 +1,10 @@
 #pragma once
 
 #include "metafile/Metafile.h"
-#include "playback/ClipMask.h"
 #include "playback/DeviceContext.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
+#include "playback/PainterClip.h"
 #include "playback/Player.h"
 
 #include <QPainter>
@@ -32,6 +32,9 @@ public:
     // something else has drawn on it since, then playRecord() plays one record.
     void resumePainting();
     void playRecord(const Record& record);
+    // The other player is about to draw: the painter is left with nothing of this one's
+    // clipping pending (see PainterClip::yield).
+    void yieldPainting();
     const PlaybackStats& stats() const { return stats_; }
 
     // --- for the record handlers ---------------------------------------------------------
@@ -72,7 +75,7 @@ public:
     // full before the next drawing.
     void painterClipChanged()
     {
-        painterClipKnown_ = false;
+        painterClip_.forget();
         clipValid_ = false;
     }
     // Prepares the painter for drawing: clip from the state, the given transform (set only
@@ -81,9 +84,9 @@ public:
     // For drawing that reads pixels beside the ones it changes (a flood fill): pixels that
     // drawing under a clip too complex for the painter changed outside it are put back first
     // (see ClipMask). Call after beginDrawing.
-    void settlePixels() { clipMask_.restore(); }
+    void settlePixels() { painterClip_.settle(); }
     // The clip the drawing gets, in output pixels: the state's, within the page.
-    const ClipArea& drawingClip() const { return appliedClip_; }
+    const ClipArea& drawingClip() const { return painterClip_.applied(); }
 
     // The colour for a COLORREF, with palette-relative and palette-index forms resolved.
     QColor color(ColorRef ref) const;
@@ -122,9 +125,7 @@ private:
     // The painter's clip when playback started, in device pixels: the metafile's clipping is
     // confined to it.
     ClipArea initialClip_ = ClipArea::everything();
-    ClipArea appliedClip_ = ClipArea::everything();
-    bool painterClipKnown_ = true; // the painter's clip is appliedClip_
-    ClipMask clipMask_;            // appliedClip_ where the painter cannot hold it
+    PainterClip painterClip_;
 };
 
 } // namespace emf

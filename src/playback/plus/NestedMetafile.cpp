@@ -1,6 +1,7 @@
 #include "playback/plus/NestedMetafile.h"
 
 #include "metafile/plus/PlusWalk.h"
+#include "playback/ClipMask.h"
 #include "playback/Mapping.h"
 #include "playback/plus/PictureChoice.h"
 #include "playback/plus/PlusPlayer.h"
@@ -112,10 +113,17 @@ void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRec
     painter.save();
     painter.setTransform(QTransform());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // Qt 6.4 ignores a new clip region while clipping is switched off.
+    // The nested player takes the painter's clip as its page's. Qt 6.4 ignores a new clip
+    // region while clipping is switched off. A region too complex for the painter (see
+    // ClipMask) can only come from this page's clip, which is then masked: the box goes to
+    // the nested player, and the mask puts back what it draws outside the region.
     if (!painter.hasClipping())
         painter.setClipping(true);
-    painter.setClipRegion(clip.region(), Qt::ReplaceClip);
+    const QRegion& region = clip.region();
+    if (ClipMask::fitsPainter(region, p.surfacePixels()))
+        painter.setClipRegion(region, Qt::ReplaceClip);
+    else
+        painter.setClipRect(region.boundingRect() & p.surfacePixels(), Qt::ReplaceClip);
     Nested nested;
     if (keepsAxes(imageToOutput)) {
         playPicture(metafile, painter, imageToOutput.mapRect(bounds), Picture::Plus);

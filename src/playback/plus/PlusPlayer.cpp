@@ -69,6 +69,7 @@ PlusPlayer::PlusPlayer(const Metafile& metafile, QPainter& painter, const QRectF
 
 PlusPlayer::~PlusPlayer()
 {
+    painterClip_.yield();
     gdi_.reset();
     painter_.restore();
 }
@@ -87,6 +88,8 @@ PlaybackStats PlusPlayer::play()
         }
         if (gdiSection_ && !ended_) {
             if (!gdiPainting_) {
+                painterClip_.yield();
+                clipValid_ = false;
                 gdi_->resumePainting();
                 gdiPainting_ = true;
             }
@@ -214,34 +217,22 @@ ClipArea PlusPlayer::effectiveClip() const
 
 void PlusPlayer::applyClip()
 {
-    const ClipArea effective = effectiveClip();
     clipValid_ = true;
-    if (painterClipKnown_ && effective == appliedClip_)
-        return;
-    appliedClip_ = effective;
-    painterClipKnown_ = true;
-    if (effective.isEverything()) {
-        painter_.setClipping(false);
-        return;
-    }
-    painter_.setTransform(QTransform());
-    // Qt 6.4 ignores a new clip region once clipping has been switched off, until it is
-    // switched on again.
-    if (!painter_.hasClipping())
-        painter_.setClipping(true);
-    painter_.setClipRegion(effective.region(), Qt::ReplaceClip);
+    painterClip_.apply(painter_, effectiveClip(), surfacePixels());
 }
 
 void PlusPlayer::beginDrawing()
 {
     if (gdiPainting_) {
         // The GDI player set its own clip and modes on the painter.
+        gdi_->yieldPainting();
         gdiPainting_ = false;
-        painterClipKnown_ = false;
+        painterClip_.forget();
         clipValid_ = false;
     }
     if (!clipValid_)
         applyClip();
+    painterClip_.touch();
     if (!painter_.transform().isIdentity())
         painter_.setTransform(QTransform());
     if (painter_.opacity() != 1.0)

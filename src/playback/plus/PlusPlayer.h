@@ -4,6 +4,7 @@
 #include "metafile/plus/ObjectAssembler.h"
 #include "metafile/plus/PlusHeader.h"
 #include "playback/Mapping.h"
+#include "playback/PainterClip.h"
 #include "playback/Player.h"
 #include "playback/RecordPlayer.h"
 #include "playback/plus/GraphicsState.h"
@@ -147,8 +148,7 @@ private:
     std::int64_t regionWork_ = 0;
 
     bool clipValid_ = false;
-    ClipArea appliedClip_ = ClipArea::everything();
-    bool painterClipKnown_ = false; // the painter's clip is appliedClip_
+    PainterClip painterClip_;
     // The painter's clip when playback started, with the page: the picture's clipping is
     // confined to it.
     ClipArea initialClip_ = ClipArea::everything();
