@@ -5,6 +5,7 @@
 // records a test writes, and questions about the rendered pixels.
 
 #include "EmfWriter.h"
+#include "InkPixels.h"
 #include "PlusWriter.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
@@ -78,14 +79,9 @@ private:
     PlusWriter plus_;
 };
 
-// A pixel is ink when it is clearly darker than the white page (any channel below 128).
-inline bool ink(const QImage& image, int x, int y)
-{
-    if (!image.rect().contains(x, y))
-        return false;
-    const QRgb c = image.pixel(x, y);
-    return qRed(c) < 128 || qGreen(c) < 128 || qBlue(c) < 128;
-}
+using testsupport::ink;
+using testsupport::inkBounds;
+using testsupport::inkCount;
 
 // Ink at the pixel or one of its eight neighbours: for points on thin lines.
 inline bool inkNear(const QImage& image, int x, int y)
@@ -95,26 +91,6 @@ inline bool inkNear(const QImage& image, int x, int y)
             if (ink(image, x + dx, y + dy))
                 return true;
     return false;
-}
-
-// The smallest rectangle holding every ink pixel; empty when there is none.
-inline QRect inkBounds(const QImage& image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (ink(image, x, y))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
-
-inline int inkCount(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += ink(image, x, y) ? 1 : 0;
-    return count;
 }
 
 inline QRgb rgbAt(const QImage& image, int x, int y)

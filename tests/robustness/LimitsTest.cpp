@@ -256,17 +256,15 @@ std::vector<HostileCase> hostileCases()
 using robustness::kMaxGrowthKb;
 using robustness::peakMemoryKb;
 
-class Limits : public testing::TestWithParam<HostileCase> {};
-
-TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
+// Plays the page under the watchdog: it must end in time, in less than a gigabyte, with the
+// marker square drawn.
+void expectPlayedThrough(const std::string& name, const QByteArray& data)
 {
-    const HostileCase& c = GetParam();
-    const QByteArray data = robustness::withMarkerSquare(c.write);
     std::vector<std::byte> bytes(std::size_t(data.size()));
     std::memcpy(bytes.data(), data.constData(), bytes.size());
     QImage page;
     const long peakBefore = peakMemoryKb();
-    robustness::runWithWatchdog(c.name, [&] {
+    robustness::runWithWatchdog(name, [&] {
         const auto metafile = emf::Metafile::fromBytes(bytes);
         if (metafile)
             page = testsupport::renderPreview(*metafile);
@@ -274,6 +272,13 @@ TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
     ASSERT_FALSE(page.isNull());
     EXPECT_LT(peakMemoryKb() - peakBefore, kMaxGrowthKb) << "playback took more than 1 GB";
     EXPECT_LT(qGray(page.pixel(190, 190)), 50) << "the square after the hostile records is missing";
+}
+
+class Limits : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
+{
+    expectPlayedThrough(GetParam().name, robustness::withMarkerSquare(GetParam().write));
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, Limits, testing::ValuesIn(hostileCases()),
@@ -444,20 +449,7 @@ class PlusLimits : public testing::TestWithParam<HostilePlusCase> {};
 
 TEST_P(PlusLimits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
 {
-    const HostilePlusCase& c = GetParam();
-    const QByteArray data = withPlusMarkerSquare(c);
-    std::vector<std::byte> bytes(std::size_t(data.size()));
-    std::memcpy(bytes.data(), data.constData(), bytes.size());
-    QImage page;
-    const long peakBefore = peakMemoryKb();
-    robustness::runWithWatchdog(c.name, [&] {
-        const auto metafile = emf::Metafile::fromBytes(bytes);
-        if (metafile)
-            page = testsupport::renderPreview(*metafile);
-    });
-    ASSERT_FALSE(page.isNull());
-    EXPECT_LT(peakMemoryKb() - peakBefore, kMaxGrowthKb) << "playback took more than 1 GB";
-    EXPECT_LT(qGray(page.pixel(190, 190)), 50) << "the square after the hostile records is missing";
+    expectPlayedThrough(GetParam().name, withPlusMarkerSquare(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(CraftedPlus, PlusLimits, testing::ValuesIn(hostilePlusCases()),

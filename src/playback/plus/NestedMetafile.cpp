@@ -101,15 +101,19 @@ void drawMetafileImage(PlusPlayer& p, const MetafilePicture& picture, const QRec
     const QRectF& bounds = picture.bounds;
     if (!(bounds.width() > 0) || !(bounds.height() > 0))
         return;
+    // What of the source lands on the painter's device: a picture nested in a picture may be
+    // thousands of pages large, and so may the player it is drawn by.
+    QPainter& painter = p.painter();
+    const QPaintDevice* device = painter.device();
+    const QRect onDevice = device ? QRect(0, 0, device->width(), device->height()) : p.clipReach();
     ClipArea clip = p.effectiveClip();
     QPainterPath area;
     area.addPolygon(imageToOutput.map(QPolygonF(source)));
     area.closeSubpath();
-    clip.intersect(ClipArea::pixels(regionFromPath(area, p.clipReach())));
+    clip.intersect(ClipArea::pixels(regionFromPath(area, onDevice)));
     if (clip.region().isEmpty())
         return;
 
-    QPainter& painter = p.painter();
     painter.save();
     painter.setTransform(QTransform());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
