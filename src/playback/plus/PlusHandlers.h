@@ -2,6 +2,8 @@
 
 #include "metafile/plus/PlusRecord.h"
 
+#include <optional>
+
 namespace emf::plus {
 
 class PlusPlayer;
@@ -9,6 +11,15 @@ class PlusPlayer;
 // An EMF+ record handler plays one record. It returns false when the record's contents are
 // malformed and it was skipped; the player counts those.
 using PlusRecordHandler = bool (*)(PlusPlayer& player, const PlusRecord& record);
+
+// Plays a record its reader read, or says it was malformed: the body of most handlers.
+template <typename Record, typename Play> bool with(const std::optional<Record>& record, Play play)
+{
+    if (!record)
+        return false;
+    play(*record);
+    return true;
+}
 
 // The handler for a record type, or nullptr when the player does not act on that type.
 // EmfPlusObject and EmfPlusEndOfFile are the player's own.

@@ -52,7 +52,7 @@ PlaybackStats playPlus(const Metafile& metafile, QPainter& painter, const QRectF
 }
 
 PlusPlayer::PlusPlayer(const Metafile& metafile, QPainter& painter, const QRectF& destination)
-    : metafile_(metafile), painter_(painter), destination_(destination),
+    : metafile_(metafile), painter_(painter),
       header_(findPlusHeader(metafile).value_or(PlusHeader{})),
       device_(ReferenceDevice::fromHeader(metafile.header())),
       deviceToOutput_(frameTransform(metafile.header(), device_, destination)), assembler_(metafile.bytes().size())
@@ -270,7 +270,7 @@ void PlusPlayer::save(std::uint32_t stackIndex)
         rects += clipRects(saved.state);
     if (rects > kMaxSavedClipRects)
         return;
-    saved_.push_back(SavedState{stackIndex, false, state_});
+    saved_.push_back(SavedState{stackIndex, state_});
 }
 
 void PlusPlayer::restore(std::uint32_t stackIndex)
@@ -284,7 +284,6 @@ void PlusPlayer::beginContainer(std::uint32_t stackIndex, const QTransform& cont
     save(stackIndex);
     if (saved_.size() == depth)
         return;
-    saved_.back().container = true;
     GraphicsState inner;
     inner.container = containerToWorld * state_.world * state_.container;
     inner.pageUnit = state_.pageUnit;

@@ -44,15 +44,14 @@ public:
     const GraphicsState& state() const { return state_; }
     PlusObjectTable& objects() { return objects_; }
     const PlusObjectTable& objects() const { return objects_; }
-    const PlusHeader& plusHeader() const { return header_; }
     // The output area the painter covers.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
     // Where clip regions are kept, around the surface (see emf::clipReach).
     const QRect& clipReach() const { return clipReach_; }
 
-    // Reference device pixels per unit along each axis (the page transform's scale, without
-    // the page scale); World counts as Pixel.
+    // Reference device pixels per unit along each axis, at the EMF+ header's resolution (the
+    // page transform's scale, without the page scale); World counts as Pixel.
     QPointF pixelsPerUnit(Unit unit) const;
     // How many world units one unit makes, along each axis: the size of pens, fonts and
     // container rectangles given in a unit of their own. It is measured in the page unit, so
@@ -64,8 +63,6 @@ public:
     const QTransform& worldToOutput() const;
     // World space to output pixels as the pixel grid has them, for clip regions.
     const QTransform& worldToPixels() const;
-    // Page space (after the world transform) to output pixels, for the container transform.
-    QTransform pageToPixels() const;
     void transformChanged() { transformsValid_ = false; }
     // How long a world unit is in output pixels, on average over both axes.
     double worldToOutputScale() const;
@@ -79,9 +76,8 @@ public:
     // Prepares the painter for drawing in output pixels: the clip, the identity transform, and
     // the antialiasing and compositing modes of the state.
     void beginDrawing();
-    // Whether drawing replaces the pixels under it (SourceCopy on a page with alpha) rather
-    // than being laid over them.
-    bool copiesSource() const;
+    // Whether the page has an alpha channel: where it has none (paper), SourceCopy lays the
+    // source over what is there (see copiesSource).
     bool pageHasAlpha() const;
 
     // Save and Restore, BeginContainer and EndContainer. The stack index pairs each with its
@@ -96,9 +92,6 @@ public:
     // EmfPlusGetDC: the GDI records up to the next EMF+ record are drawn.
     void openGdiSection() { gdiSection_ = true; }
 
-    const Metafile& metafile() const { return metafile_; }
-    const QRectF& destination() const { return destination_; }
-
     // Region arithmetic a page may do: a budget of rectangles visited (see combined() in
     // RegionPixels.h). False once it is spent.
     bool spendRegionWork(std::int64_t rects)
@@ -107,24 +100,23 @@ public:
         return regionWork_ <= kMaxRegionWork;
     }
 
-    void countMalformed() { ++stats_.malformed; }
-    void countUnsupported() { ++stats_.unsupported; }
-
 private:
     struct SavedState {
         std::uint32_t stackIndex = 0;
-        bool container = false;
         GraphicsState state;
     };
 
+    // Page space (after the world transform) to output pixels.
+    QTransform pageToPixels() const;
     void playPlusRecord(const PlusRecord& record);
     void playObject(const PlusRecord& record);
+    // Whether drawing replaces the pixels under it rather than being laid over them.
+    bool copiesSource() const;
     void popTo(std::uint32_t stackIndex);
     void applyClip();
 
     const Metafile& metafile_;
     QPainter& painter_;
-    QRectF destination_;
     QRectF surface_;
     QRect clipReach_;
     PlusHeader header_;

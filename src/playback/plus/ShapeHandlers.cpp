@@ -33,14 +33,6 @@ void stroke(PlusPlayer& p, const QPainterPath& world, std::uint32_t penId)
     strokeFigure(p, world, penId);
 }
 
-template <typename Record, typename Play> bool with(const std::optional<Record>& record, Play play)
-{
-    if (!record)
-        return false;
-    play(*record);
-    return true;
-}
-
 QPainterPath rectsFigure(const std::vector<RectF>& rects)
 {
     QPainterPath figure;

@@ -18,14 +18,6 @@ void multiply(PlusPlayer& p, const QTransform& by, bool postMultiply)
     p.transformChanged();
 }
 
-template <typename Record, typename Apply> bool with(const std::optional<Record>& record, Apply apply)
-{
-    if (!record)
-        return false;
-    apply(*record);
-    return true;
-}
-
 } // namespace
 
 bool ignore(PlusPlayer&, const PlusRecord&)
