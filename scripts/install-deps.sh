@@ -11,8 +11,9 @@ packages=(
   # quorvel-render writes its images with libpng
   libpng-dev
   clang libclang-rt-dev
-  # the metafile player chooses faces through fontconfig
-  libfontconfig-dev
+  # the metafile player chooses faces through fontconfig, and decodes embedded JPEG and PNG
+  # images with libjpeg and libpng
+  libfontconfig-dev libjpeg-dev libpng-dev
   # fonts the metafile player substitutes for the usual Windows faces
   fontconfig fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk

@@ -102,6 +102,7 @@ void TDocProperties::Clear(bool ClearAll)
         PaperSizeName.clear();
         BinName.clear();
         Files.Clear();
+        Encoding = encoding::TextEncoding::Utf8;
     }
 }
 
@@ -116,6 +117,7 @@ bool TDocProperties::LoadFromFile(const std::string& FileName)
     const profile::IniFile Ini =
         profile::IniFile::open(paths::ExpandFileName(FileName)).value_or(profile::IniFile::fromText({}));
 
+    Encoding = Ini.encoding();
     DeviceName = Ini.readString("Device", "DeviceName", "Unknown");
     DocumentName = Ini.readString("Document", "Name", "");
     JobID = Ini.readInteger("Document", "JobID", 0);
@@ -163,4 +165,15 @@ std::string TDocProperties::GetFile(std::int32_t Index) const
     if (Index < 0 || Index >= Files.Count())
         throw Exception("Index out of bounds");
     return Files[Index];
+}
+
+std::string TDocProperties::FindFile(std::int32_t Index) const
+{
+    const std::string Stored = GetFile(Index);
+    if (Stored.empty() || paths::FileExists(Stored))
+        return Stored;
+    const std::optional<std::string> Converted = encoding::encodeFileName(Text(Stored));
+    if (Converted && *Converted != Stored && paths::FileExists(*Converted))
+        return *Converted;
+    return Stored;
 }

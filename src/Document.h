@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encoding/TextEncoding.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,6 +60,8 @@ public:
     std::int32_t Bin = 0;
     std::string BinName;
     TPageFiles Files;
+    // How the strings above are read: the description file's text encoding.
+    encoding::TextEncoding Encoding = encoding::TextEncoding::Utf8;
 
     // Reads the description file. False, with the record cleared, when no file exists at
     // FileName. Throws ERangeError for a negative page count or one of 536,870,912 or more,
@@ -66,6 +70,14 @@ public:
     bool LoadFromFile(const std::string& FileName);
     // The path of page Index (0-based); throws Exception("Index out of bounds") outside the list.
     std::string GetFile(std::int32_t Index) const;
-    // Zeroes the numbers and flags; with ClearAll also empties the strings and the page list.
+    // The path by which page Index's file is opened: the path's bytes as the job holds them
+    // when a file exists there, else its text in the file system's encoding when a file
+    // exists there (a job copied from Windows has its names converted on the way), else the
+    // bytes again. Throws like GetFile.
+    std::string FindFile(std::int32_t Index) const;
+    // One of the strings in Unicode.
+    std::u32string Text(const std::string& Value) const { return encoding::decodeText(Value, Encoding); }
+    // Zeroes the numbers and flags; with ClearAll also empties the strings and the page list
+    // and forgets the encoding.
     void Clear(bool ClearAll);
 };

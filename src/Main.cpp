@@ -52,9 +52,11 @@ QFont DefaultBitmapFont()
     return StandInFont(font);
 }
 
-QString FromLocal8Bit(const std::string& Text)
+// A string of the job, read in the description file's encoding.
+QString JobText(const TDocProperties& Doc, const std::string& Text)
 {
-    return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size()));
+    const std::u32string Decoded = Doc.Text(Text);
+    return QString::fromUcs4(Decoded.data(), static_cast<qsizetype>(Decoded.size()));
 }
 
 QString Number(std::int32_t Value)
@@ -232,8 +234,9 @@ void TMainForm::changeEvent(QEvent* Event)
 
 QString TMainForm::PageName(std::int32_t PageIndex) const
 {
+    const TDocProperties& doc = *FDocProperties;
     return QStringLiteral("Page %1: %2")
-        .arg(Number(PageIndex + 1), FromLocal8Bit(paths::ExtractFileName(FDocProperties->GetFile(PageIndex))));
+        .arg(Number(PageIndex + 1), JobText(doc, paths::ExtractFileName(doc.GetFile(PageIndex), doc.Encoding)));
 }
 
 QString TMainForm::PageRowText(std::int32_t PageIndex) const
@@ -245,15 +248,15 @@ void TMainForm::ShowJobDetails()
 {
     const TDocProperties& doc = *FDocProperties;
     TListBoxItems* items = ListBox->Items();
-    items->Add(QStringLiteral("Document name: ") + FromLocal8Bit(doc.DocumentName));
+    items->Add(QStringLiteral("Document name: ") + JobText(doc, doc.DocumentName));
     items->Add(QStringLiteral("Print job ID: ") + Number(doc.JobID));
     items->Add(QString());
     items->Add(QStringLiteral("Horizontal resolution: %1 dpi").arg(Number(doc.HorizontalResolution)));
     items->Add(QStringLiteral("Vertical resolution: %1 dpi").arg(Number(doc.VerticalResolution)));
     items->Add(QString());
     items->Add(QStringLiteral("Paper size: %1 (%2 x %3 mm)")
-                   .arg(FromLocal8Bit(doc.PaperSizeName), Number(doc.PaperWidth / 10), Number(doc.PaperLength / 10)));
-    items->Add(QStringLiteral("Paper bin: ") + FromLocal8Bit(doc.BinName));
+                   .arg(JobText(doc, doc.PaperSizeName), Number(doc.PaperWidth / 10), Number(doc.PaperLength / 10)));
+    items->Add(QStringLiteral("Paper bin: ") + JobText(doc, doc.BinName));
     items->Add(QStringLiteral("Orientation: ") + (doc.Landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait")));
     items->Add(QString());
     items->Add(QStringLiteral("Pages: ") + Number(doc.Pages));
@@ -283,7 +286,7 @@ void TMainForm::ShowPage(std::int32_t PageIndex, bool RepaintNow)
 
     std::optional<emf::Metafile> metafile;
     if (PageIndex >= 0)
-        metafile = emf::Metafile::open(FDocProperties->GetFile(PageIndex));
+        metafile = emf::Metafile::open(FDocProperties->FindFile(PageIndex));
 
     QImage& bitmap = PreviewImage->Bitmap();
     emf::drawPreview(bitmap, PreviewImage->size(), PreviewImage->devicePixelRatioF(), metafile ? &*metafile : nullptr,
@@ -353,5 +356,5 @@ void TMainForm::ListBoxActivate(QObject*)
 void TMainForm::PreviewImageDblClick(QObject*)
 {
     if (FCurrentPage >= 0)
-        shell::OpenFile(this, FDocProperties->GetFile(FCurrentPage));
+        shell::OpenFile(this, FDocProperties->FindFile(FCurrentPage));
 }

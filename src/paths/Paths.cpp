@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace paths {
@@ -21,29 +22,17 @@ std::string ExpandFileName(const std::string& FileName)
     return error ? FileName : absolute.lexically_normal().string();
 }
 
-std::string ExtractFileName(const std::string& FileName)
+std::string ExtractFileName(const std::string& FileName, encoding::TextEncoding Encoding)
 {
     std::size_t nameStart = 0;
     std::mbstate_t state{};
-    std::size_t pos = 0;
-    while (pos < FileName.size()) {
-        const std::size_t length = std::mbrlen(FileName.data() + pos, FileName.size() - pos, &state);
-        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
-            // An invalid or cut-off sequence (or a NUL byte): take it as one single-byte
-            // character and start afresh after it.
-            state = std::mbstate_t{};
-            const char c = FileName[pos];
-            ++pos;
-            if (c == '\\' || c == ':' || c == '/')
-                nameStart = pos;
-            continue;
-        }
-        if (length == 1) {
-            const char c = FileName[pos];
-            if (c == '\\' || c == ':' || c == '/')
-                nameStart = pos + 1;
-        }
-        pos += length;
+    std::string_view rest = FileName;
+    while (!rest.empty()) {
+        // A byte that starts no character counts as a character of its own.
+        const std::size_t length = encoding::nextCharacter(rest, Encoding, state).length;
+        if (length == 1 && (rest.front() == '\\' || rest.front() == ':' || rest.front() == '/'))
+            nameStart = FileName.size() - rest.size() + 1;
+        rest.remove_prefix(length);
     }
     return FileName.substr(nameStart);
 }

@@ -1,12 +1,8 @@
 #include "playback/DibDecoder.h"
 
 #include "metafile/ByteCursor.h"
-#include "playback/Logging.h"
+#include "playback/EmbeddedImage.h"
 #include "playback/RecordPlayer.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <bit>
@@ -410,24 +406,18 @@ std::optional<DecodedDib> decodeRunLength(const DibHeader& h, const DibBits& dib
 
 std::optional<DecodedDib> decodeEmbedded(const DibHeader& h, const DibBits& dib, const DibDecodeOptions& options)
 {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(dib.bits.data()),
-                                              static_cast<qsizetype>(dib.bits.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const QuietImageReaders quiet;
-    QImageReader reader(&buffer, h.compression == dib::kJpeg ? "jpeg" : "png");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide
-        || std::int64_t(size.width()) * size.height() > dib::kMaxPixels)
-        return std::nullopt;
-    const auto plan = makePlan(size, nullptr, options);
-    if (!plan)
-        return std::nullopt;
-    if (plan->source != QRect(QPoint(0, 0), size))
-        reader.setClipRect(plan->source);
-    if (plan->width != plan->source.width() || plan->height != plan->source.height())
-        reader.setScaledSize(QSize(plan->width, plan->height));
-    QImage image = reader.read();
+    std::optional<Plan> plan;
+    const auto planFor = [&](QSize size) -> std::optional<EmbeddedImagePart> {
+        if (!size.isValid() || size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide
+            || std::int64_t(size.width()) * size.height() > dib::kMaxPixels)
+            return std::nullopt;
+        plan = makePlan(size, nullptr, options);
+        if (!plan)
+            return std::nullopt;
+        return EmbeddedImagePart{plan->source, QSize(plan->width, plan->height)};
+    };
+    QImage image = h.compression == dib::kJpeg ? decodeEmbeddedJpeg(dib.bits, planFor)
+                                               : decodeEmbeddedPng(dib.bits, planFor);
     if (image.isNull())
         return std::nullopt;
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

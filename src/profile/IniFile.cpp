@@ -114,12 +114,15 @@ IniFile IniFile::fromText(std::string_view bytes)
 IniFile IniFile::fromBytes(std::string bytes)
 {
     IniFile file;
-    if (startsWith(bytes, "\xEF\xBB\xBF"))
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
         bytes.erase(0, 3);
-    else if (startsWith(bytes, "\xFF\xFE"))
-        bytes = utf16ToLocal8Bit(std::string_view(bytes).substr(2), false);
-    else if (startsWith(bytes, "\xFE\xFF"))
-        bytes = utf16ToLocal8Bit(std::string_view(bytes).substr(2), true);
+        file.encoding_ = encoding::TextEncoding::Utf8;
+    } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        bytes = utf16ToLocal8Bit(std::string_view(bytes).substr(2), bytes.front() == '\xFE');
+        file.encoding_ = encoding::TextEncoding::Locale;
+    } else {
+        file.encoding_ = encoding::textEncodingOf(bytes);
+    }
     file.text_ = std::make_unique<std::string>(std::move(bytes));
     file.parse();
     return file;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encoding/TextEncoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,8 +23,8 @@ namespace profile {
 //  - LF and CRLF line ends; lines starting with ";" are comments;
 //  - a UTF-8 byte-order mark is skipped, and a UTF-16 file with a byte-order mark is decoded
 //    to the current locale's 8-bit encoding.
-// Strings are 8-bit and returned byte for byte as stored. Look-ups fill in indexes as they go,
-// so a file is read from one thread at a time.
+// Strings are 8-bit and returned byte for byte as stored; encoding() says how to read them.
+// Look-ups fill in indexes as they go, so a file is read from one thread at a time.
 class IniFile {
 public:
     static constexpr std::size_t MaxValueLength = 2047;
@@ -48,6 +50,10 @@ public:
     // whose caller can tell the repeats apart itself.
     const std::vector<Entry>& sectionLines(std::string_view section) const;
 
+    // The encoding of the strings: UTF-8 after a UTF-8 byte-order mark, the locale's for a
+    // UTF-16 file (which is decoded to it), and for other files what their bytes suggest.
+    encoding::TextEncoding encoding() const { return encoding_; }
+
 private:
     // Names compare and hash without regard to ASCII letter case.
     struct FoldedHash {
@@ -72,6 +78,7 @@ private:
     void parse();
 
     std::unique_ptr<std::string> text_; // the decoded file; entries point into it
+    encoding::TextEncoding encoding_ = encoding::TextEncoding::Utf8;
     std::vector<Section> sections_;
     NameIndex indexBySection_;
 };

@@ -1,8 +1,11 @@
 #include "Fixtures.h"
 
+#include "StderrCapture.h"
 #include "playback/DibDecoder.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,94 @@ TEST(DibDecoder, EmbeddedJpegAndPng)
         EXPECT_GT(qBlue(part->image.pixel(1, 1)), 215);
         EXPECT_FALSE(decode(Dib{dib.info, encoded.left(20), 0}));
     }
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
+Dib embedded(const QByteArray& bytes, std::uint32_t compression, QSize size)
+{
+    return Dib{infoHeader(size.width(), size.height(), 0, compression).data(), bytes, 0};
+}
+
+TEST(DibDecoder, EmbeddedImagesKeepTheirColoursAndTransparency)
+{
+    QImage indexed(4, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(0, 255, 0)});
+    indexed.fill(1);
+    indexed.setPixel(0, 0, 0);
+    QImage gray(4, 2, QImage::Format_Grayscale8);
+    gray.fill(200);
+    QImage deep(4, 2, QImage::Format_RGBA64);
+    deep.fill(QColor(0, 0, 255, 255));
+    deep.setPixelColor(0, 0, QColor(255, 0, 0, 0));
+    struct Case {
+        const char* name;
+        QImage image;
+        const char* format;
+        bool alpha;
+        QRgb seen; // at (1, 1), within 8 per channel
+    };
+    const Case cases[] = {
+        {"palette PNG with a transparent entry", indexed, "PNG", true, qRgb(0, 255, 0)},
+        {"grey PNG", gray, "PNG", false, qRgb(200, 200, 200)},
+        {"16-bit RGBA PNG", deep, "PNG", true, qRgb(0, 0, 255)},
+        {"grey JPEG", gray, "JPEG", false, qRgb(200, 200, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t compression = std::string(c.format) == "PNG" ? kBiPng : kBiJpeg;
+        const auto decoded = decode(embedded(encoded(c.image, c.format), compression, c.image.size()));
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->image.size(), c.image.size());
+        EXPECT_EQ(decoded->image.hasAlphaChannel(), c.alpha);
+        const QRgb seen = decoded->image.pixel(1, 1);
+        EXPECT_LE(std::abs(qRed(seen) - qRed(c.seen)) + std::abs(qGreen(seen) - qGreen(c.seen))
+                      + std::abs(qBlue(seen) - qBlue(c.seen)), 8) << std::hex << seen;
+        EXPECT_EQ(qAlpha(seen), 255);
+        if (c.alpha) {
+            EXPECT_EQ(qAlpha(decoded->image.pixel(0, 0)), 0);
+        }
+    }
+}
+
+// What libpng and libjpeg say about a broken image goes to the trace category, not to stderr.
+TEST(DibDecoder, BrokenEmbeddedImagesAreReportedOnlyToTheTrace)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png = encoded(picture, "PNG");
+    png[29] = char(png[29] ^ 0xFF); // the header chunk's checksum
+    QByteArray jpeg = encoded(picture, "JPEG");
+    QByteArray strayByte = jpeg;
+    strayByte[2] = '\x12'; // a byte where a marker belongs: skipped, with a warning
+    jpeg[0] = '\x12';
+    static QStringList traced;
+    traced.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (QLatin1String(context.category) == QLatin1String("quorvel.emf.trace"))
+            traced << message;
+    });
+    for (const bool traceOn : {false, true}) {
+        QLoggingCategory::setFilterRules(traceOn ? "quorvel.emf.trace.debug=true" : "");
+        testsupport::StderrCapture stderrCapture;
+        EXPECT_FALSE(decode(embedded(png, kBiPng, picture.size())));
+        EXPECT_FALSE(decode(embedded(jpeg, kBiJpeg, picture.size())));
+        EXPECT_TRUE(decode(embedded(strayByte, kBiJpeg, picture.size())));
+        EXPECT_EQ(stderrCapture.text(), "");
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    const QString all = traced.join('\n');
+    EXPECT_TRUE(all.contains("embedded PNG: IHDR: CRC error")) << all.toStdString();
+    EXPECT_TRUE(all.contains("embedded JPEG: Not a JPEG file")) << all.toStdString();
+    EXPECT_TRUE(all.contains("embedded JPEG: Corrupt JPEG data")) << all.toStdString();
 }
 
 struct TableCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -217,6 +218,31 @@ TEST_F(DocPropertiesTest, RelativePathsAreReadAgainstTheCurrentFolderAndPagePath
     fs::current_path(previous);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(doc.GetFile(0), "..\\pages\\p1.emf");
+}
+
+TEST_F(DocPropertiesTest, PageFilesAreFoundByTheirBytesOrByTheirTextInTheFileSystemsEncoding)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    // Windows-1252 names: "Überweisung.emf" kept as written, "Müller.emf" converted to UTF-8
+    // on its way here, "Käse.emf" nowhere.
+    const std::string dir = folder.string() + "/";
+    Write("x", "\xDC" "berweisung.emf");
+    Write("x", "M\xC3\xBC" "ller.emf");
+    TDocProperties doc;
+    ASSERT_TRUE(doc.LoadFromFile(Write("[Document]\nName=F\xFC" "r M\xFC" "ller\nPages=4\n[EMF]\nFile0=" + dir
+                                       + "\xDC" "berweisung.emf\nFile1=" + dir + "M\xFC" "ller.emf\nFile2=" + dir
+                                       + "K\xE4" "se.emf\n")));
+    EXPECT_EQ(doc.Encoding, encoding::TextEncoding::Windows1252);
+    EXPECT_EQ(doc.Text(doc.DocumentName), U"Für Müller");
+    EXPECT_EQ(doc.FindFile(0), dir + "\xDC" "berweisung.emf");
+    EXPECT_EQ(doc.FindFile(1), dir + "M\xC3\xBC" "ller.emf");
+    EXPECT_EQ(doc.FindFile(2), dir + "K\xE4" "se.emf") << "the bytes as written when neither exists";
+    EXPECT_EQ(doc.FindFile(3), "");
+    EXPECT_EQ(doc.GetFile(1), dir + "M\xFC" "ller.emf");
+    EXPECT_THROW(doc.FindFile(4), Exception);
+    doc.Clear(true);
+    EXPECT_EQ(doc.Encoding, encoding::TextEncoding::Utf8);
+    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace

@@ -65,7 +65,9 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID XDG_SESSION_DESKTOP
 
-(cd "$job_dir" && exec "$quorvel" "job.ini") &
+# What the program writes to stderr: nothing, whatever it is shown.
+stderr_log="$work/stderr.txt"
+(cd "$job_dir" && exec "$quorvel" "job.ini" 2>"$stderr_log") &
 viewer_pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvel example$' | head -n 1) \
@@ -144,7 +146,7 @@ viewer_pid=
 
 # A negative page count: the standard error box first, then the window.
 printf '[Document]\r\nName=Broken\r\nPages=-1\r\n' > "$work/broken.ini"
-"$quorvel" "$work/broken.ini" &
+"$quorvel" "$work/broken.ini" 2>>"$stderr_log" &
 viewer_pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvel example$' | head -n 1) \
   || fail "the error box did not appear"
@@ -165,4 +167,5 @@ done
 kill "$viewer_pid"
 wait "$viewer_pid" 2>/dev/null || true
 viewer_pid=
+[ ! -s "$stderr_log" ] || fail "the viewer wrote to stderr: $(head -c 600 "$stderr_log")"
 echo "1 passed, 0 failed"

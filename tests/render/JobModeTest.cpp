@@ -118,4 +118,17 @@ TEST_F(JobMode, RefusesAMissingJobAndBadUsage)
     EXPECT_TRUE(written().isEmpty());
 }
 
+TEST_F(JobMode, FindsPagesWhoseWindowsNamesWereConvertedToUtf8)
+{
+    const QString page = writePage("M\u00fcller.emf", 100);
+    // The description file in Windows-1252, naming "Müller.emf" by its byte 0xFC.
+    QFile job(dir_.filePath("job.ini"));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write("[Document]\nPages=1\n[EMF]\nFile0=" + QFile::encodeName(dir_.path()) + "/M\xFCller.emf\n");
+    job.close();
+    const Outcome outcome = runRenderer({"--job", job.fileName(), "--out-dir", dir_.filePath("out")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(written(), QStringList({"page-0001.png"}));
+}
+
 } // namespace

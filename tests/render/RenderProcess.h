@@ -2,6 +2,8 @@
 
 // Runs build/quorvel-render as a process, the way a batch user runs it.
 
+#include "PlayTimeout.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,7 @@ inline Outcome runRenderer(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral(QUORVEL_RENDER), arguments);
     process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(int(testsupport::playTimeout().count()) * 1000)) << "the renderer hangs";
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};

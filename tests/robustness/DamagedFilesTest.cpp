@@ -61,21 +61,9 @@ void drawOrRefuse(const std::vector<std::byte>& bytes, const std::string& what)
     EXPECT_LT(peakMemoryKb() - peakBefore, 1024 * 1024) << what << " took more than 1 GB";
 }
 
-std::vector<fs::path> filesOf(std::initializer_list<const char*> families)
-{
-    std::vector<fs::path> files;
-    for (const char* family : families) {
-        const auto some = testsupport::corpusFiles(family);
-        files.insert(files.end(), some.begin(), some.end());
-    }
-    if (files.empty())
-        files.push_back({}); // one test that reports the corpus missing
-    return files;
-}
-
 std::string nameOf(const testing::TestParamInfo<fs::path>& info)
 {
-    return info.param.empty() ? std::string("corpus_missing") : testsupport::testNameFor(info.param.stem().string());
+    return testsupport::corpusFileTestName(info.param);
 }
 
 class MalformedFile : public testing::TestWithParam<fs::path> {};
@@ -87,7 +75,7 @@ TEST_P(MalformedFile, IsDrawnOrRefused)
     drawOrRefuse(bytes, GetParam().filename().string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, MalformedFile, testing::ValuesIn(filesOf({"malformed"})), nameOf);
+INSTANTIATE_TEST_SUITE_P(Corpus, MalformedFile, testing::ValuesIn(testsupport::corpusFileParameters({"malformed"})), nameOf);
 
 // FNV-1a of the file name: the same damage on every machine.
 std::uint32_t seedFor(const std::string& name)
@@ -137,6 +125,6 @@ TEST_P(DamagedCopy, CutShortOrWithBytesFlippedIsDrawnOrRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DamagedCopy, testing::ValuesIn(filesOf({"gdi", "real"})), nameOf);
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedCopy, testing::ValuesIn(testsupport::corpusFileParameters({"gdi", "real"})), nameOf);
 
 } // namespace

@@ -116,4 +116,24 @@ TEST(OutputGeometry, FiguresNearTheSurfaceAreLeftAlone)
     EXPECT_FALSE(emf::withinRasterLimits(QRectF(0, 0, qInf(), 10), kSurface));
 }
 
+TEST(OutputGeometry, PixelsWithinTheSurfaceStayInRangeForFarOffBounds)
+{
+    const QRect surface(0, 0, 300, 200);
+    const double far = 2147483647.0 * 4;
+    const struct {
+        const char* name;
+        QRectF bounds;
+        QRect pixels;
+    } cases[] = {
+        {"inside", QRectF(10.5, 20.25, 30, 40), QRect(QPoint(10, 20), QPoint(40, 60))},
+        {"partly off the surface", QRectF(-50, 150, 100, 100), QRect(QPoint(0, 150), QPoint(49, 199))},
+        {"reaching to 2^33", QRectF(100, 100, far, far), QRect(QPoint(100, 100), QPoint(299, 199))},
+        {"wholly beyond 2^31", QRectF(far, far, 10, 10), QRect()},
+        {"no width", QRectF(5, 5, 0, 10), QRect()},
+        {"not a number", QRectF(qQNaN(), 0, 10, 10), QRect()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(emf::pixelsWithin(c.bounds, surface), c.pixels) << c.name;
+}
+
 } // namespace

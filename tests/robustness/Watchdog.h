@@ -4,6 +4,8 @@
 // does not return in time is a hang: the test process reports which input hung and ends, since
 // a stuck thread cannot be stopped (ctest counts that test as failed).
 
+#include "PlayTimeout.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,7 @@
 
 namespace robustness {
 
-// Sanitizer builds run several times slower than the regular one.
-inline std::chrono::seconds playTimeout()
-{
-    const char* value = std::getenv("QUORVEL_PLAY_TIMEOUT");
-    return std::chrono::seconds(value ? std::atoi(value) : 60);
-}
+using testsupport::playTimeout;
 
 inline void runWithWatchdog(const std::string& what, const std::function<void()>& work)
 {

@@ -18,7 +18,8 @@ std::optional<fs::path> corpusDir()
 
 std::string corpusMissingMessage()
 {
-    return "EMF corpus not found at " QUORVEL_CORPUS_DIR " (configure with -DQUORVEL_CORPUS_DIR=...)";
+    return "EMF corpus not found: there is no folder " QUORVEL_CORPUS_DIR "/emf. Point the build at a corpus "
+           "with cmake -DQUORVEL_CORPUS_DIR=/path/to/corpus (the folder holding emf/ and ref/)";
 }
 
 std::vector<fs::path> corpusFiles(const std::string& family)
@@ -56,6 +57,23 @@ std::string testNameFor(const std::string& stem)
             ch = '_';
     }
     return name;
+}
+
+std::vector<fs::path> corpusFileParameters(std::initializer_list<const char*> families)
+{
+    std::vector<fs::path> files;
+    for (const char* family : families) {
+        const auto some = corpusFiles(family);
+        files.insert(files.end(), some.begin(), some.end());
+    }
+    if (files.empty())
+        files.push_back({});
+    return files;
+}
+
+std::string corpusFileTestName(const fs::path& file)
+{
+    return file.empty() ? std::string("corpus_missing") : testNameFor(file.stem().string());
 }
 
 } // namespace testsupport

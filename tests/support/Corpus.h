@@ -4,6 +4,7 @@
 // configure time), and the paths inside it. Tests that need it skip when it is absent.
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace testsupport {
 
 // The corpus folder, or nothing when it is not there.
 std::optional<std::filesystem::path> corpusDir();
-// "EMF corpus not found at ...": the reason a test gives when it skips.
+// The reason a test gives when it skips: the corpus was not found, where it was looked for, and
+// how to point the build at one.
 std::string corpusMissingMessage();
 
 // The metafiles of one family (gdi, real, malformed), sorted by name; empty without the corpus.
@@ -23,6 +25,12 @@ std::optional<std::filesystem::path> referenceImage(const std::string& stem);
 
 // A name usable as a test name: letters, digits and underscores.
 std::string testNameFor(const std::string& stem);
+
+// The metafiles of these families for a parameterized test, one test per file; without the
+// corpus one empty path, the test that reports it missing (see corpusFileTestName).
+std::vector<std::filesystem::path> corpusFileParameters(std::initializer_list<const char*> families);
+// The test name of such a parameter: the file's stem, or "corpus_missing".
+std::string corpusFileTestName(const std::filesystem::path& file);
 
 } // namespace testsupport
 

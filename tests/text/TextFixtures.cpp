@@ -1,5 +1,6 @@
 #include "TextFixtures.h"
 
+#include "SessionRuntime.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
 
@@ -22,6 +23,7 @@ public:
         static int argc = 1;
         static char name[] = "quorvel_text_tests";
         static char* argv[] = {name, nullptr};
+        testsupport::provideSessionRuntimeDir();
         app_ = std::make_unique<QGuiApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

@@ -34,7 +34,7 @@ bool IsNoImage(const TMainForm& form)
     return form.CurrentPage() == -1 && form.PreviewLabel->text() == "Page preview:";
 }
 
-// Whether the player draws anything yet: plays a black page into a small bitmap.
+// Whether the player draws anything: plays a black page into a small bitmap.
 bool PlayerDraws(const std::string& pagePath)
 {
     const auto metafile = emf::Metafile::open(pagePath);
@@ -168,8 +168,7 @@ TEST_F(Preview, SlowPagesRedrawOnceTheResizeStepsAreThrough)
 TEST_F(Preview, LandscapePagesFillTheTopHalf)
 {
     const auto form = OpenThreePages("Orientation=2\n");
-    if (!PlayerDraws(job.Path("one.emf")))
-        GTEST_SKIP() << "the metafile player draws nothing yet";
+    ASSERT_TRUE(PlayerDraws(job.Path("one.emf"))) << "the metafile player draws a black page blank";
     for (const QSize size : {QSize(491, 401), QSize(491, 402)}) {
         form->resize(size);
         const QImage& bitmap = form->PreviewImage->Bitmap();
@@ -181,8 +180,7 @@ TEST_F(Preview, LandscapePagesFillTheTopHalf)
 TEST_F(Preview, PortraitPagesFillTheWholeBitmap)
 {
     const auto form = OpenThreePages();
-    if (!PlayerDraws(job.Path("one.emf")))
-        GTEST_SKIP() << "the metafile player draws nothing yet";
+    ASSERT_TRUE(PlayerDraws(job.Path("one.emf"))) << "the metafile player draws a black page blank";
     const QImage& bitmap = form->PreviewImage->Bitmap();
     EXPECT_EQ(InkBounds(bitmap), bitmap.rect());
 }
@@ -251,6 +249,29 @@ TEST_F(Preview, PagePathsReachTheShellByteForByte)
     QTest::mouseDClick(form->PreviewImage, Qt::LeftButton);
     ASSERT_EQ(recorder.urls.size(), 1u);
     EXPECT_EQ(QByteArray::fromPercentEncoding(recorder.urls[0].path(QUrl::FullyEncoded).toLatin1()).toStdString(), path);
+}
+
+TEST_F(Preview, JobsInAWindowsCodePageShowTheirNamesAndOpenTheirPages)
+{
+    OpenRecorder recorder;
+    // Windows-1252 text. Page 1 keeps the name the driver wrote; page 2 had its name converted
+    // to UTF-8 on its way here.
+    const std::string written = job.Page("\xDC" "berweisung.emf");
+    const std::string converted = job.Page("M\xC3\xBC" "ller.emf");
+    const auto form = OpenForm({job.Job("Name=\xDC" "berweisung f\xFC" "r M\xFC" "ller\nPaperSizeName=A4 \x96 Recycling\nPages=2\n",
+                                        "File0=" + written + "\nFile1=" + job.Path("M\xFC" "ller.emf") + "\n")});
+    const std::vector<std::string> rows = Rows(*form->ListBox);
+    ASSERT_EQ(rows.size(), 17u);
+    EXPECT_EQ(rows[0], "Document name: Überweisung für Müller");
+    EXPECT_EQ(rows[6], "Paper size: A4 – Recycling (0 x 0 mm)");
+    EXPECT_EQ(rows[15], "    Page 1: Überweisung.emf");
+    EXPECT_EQ(rows[16], "    Page 2: Müller.emf");
+    EXPECT_EQ(form->CurrentPage(), 0);
+    ClickRow(*form->ListBox, 16);
+    EXPECT_EQ(form->CurrentPage(), 1);
+    QTest::mouseDClick(form->PreviewImage, Qt::LeftButton);
+    ASSERT_EQ(recorder.urls.size(), 1u);
+    EXPECT_EQ(recorder.urls[0].toLocalFile(), QString::fromStdString(converted));
 }
 
 TEST_F(Preview, RelativePagePathsOpenAgainstTheCurrentFolder)

@@ -76,7 +76,7 @@ int renderJob(const std::string& jobFile, const QString& outDir, QSize size, ren
     Progress progress(pages);
     QImage image; // every page of the job drawn into the same memory
     for (std::int32_t index = 0; index < pages; ++index) {
-        const std::string page = job.GetFile(index);
+        const std::string page = job.FindFile(index);
         if (page.empty()) {
             ++withoutFile;
             continue;

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -59,6 +60,8 @@ Rendering drawPage(const Options& options)
 int main(int argc, char** argv)
 {
     using render::CommandLine;
+    // Job files are read in the user's locale, as the viewer reads them.
+    std::setlocale(LC_ALL, "");
     // A batch tool: no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 #include "playback/plus/BitmapDecoding.h"
 
 #include "playback/DibDecoder.h"
+#include "playback/EmbeddedImage.h"
 #include "playback/Logging.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace emf::plus {
 
@@ -35,23 +37,88 @@ QImage keptAt(QImage image, QSize size)
     return image;
 }
 
-QImage decodeCompressed(const Bitmap& b)
+// Qt's image readers (GIF, TIFF, BMP and the rest) report what they find odd in a file through
+// Qt's messages. The viewer logs nothing: while one reads, the messages of its thread go to the
+// trace category instead, off unless asked for. The handler is installed once for the process;
+// other threads' messages, and this one's outside a read, pass to the handler before it.
+thread_local int quietDepth = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QuietImageReaders quiet;
+    if (quietDepth > 0) {
+        qCDebug(lcEmfTrace, "image reader: %s", qPrintable(message));
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class QuietReading {
+public:
+    QuietReading()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { previousHandler = qInstallMessageHandler(quietHandler); });
+        ++quietDepth;
+    }
+    ~QuietReading() { --quietDepth; }
+    QuietReading(const QuietReading&) = delete;
+    QuietReading& operator=(const QuietReading&) = delete;
+};
+
+// Decoding plan for the GDI player's PNG and JPEG decoders: the whole image, at a size kept.
+std::optional<EmbeddedImagePart> wholeImage(QSize size)
+{
+    if (!size.isValid() || size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide)
+        return std::nullopt;
+    const bool large = std::int64_t(size.width()) * size.height() > kMaxImagePixels;
+    return EmbeddedImagePart{QRect(QPoint(0, 0), size), large ? fitted(size) : size};
+}
+
+bool startsWith(const Bitmap& b, std::initializer_list<std::uint8_t> signature)
+{
+    if (b.data.size() < signature.size())
+        return false;
+    std::size_t i = 0;
+    for (std::uint8_t byte : signature)
+        if (std::uint8_t(b.data[i++]) != byte)
+            return false;
+    return true;
+}
+
+// PNG and JPEG files go through the decoders the GDI player's embedded images use (libpng's
+// own error handler would write to the console); other formats through Qt's readers.
+QImage readCompressed(const Bitmap& b, QSize& size)
+{
+    if (startsWith(b, {0x89, 'P', 'N', 'G'}) || startsWith(b, {0xFF, 0xD8, 0xFF})) {
+        const bool png = b.data[0] == std::byte{0x89};
+        const auto plan = [&size](QSize declared) {
+            size = declared;
+            return wholeImage(declared);
+        };
+        return png ? decodeEmbeddedPng(b.data, plan) : decodeEmbeddedJpeg(b.data, plan);
+    }
+    const QuietReading quiet;
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(b.data.data()), qsizetype(b.data.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    QSize size = reader.size();
+    size = reader.size();
     if (size.isValid()) {
-        if (size.isEmpty() || size.width() > dib::kMaxSide || size.height() > dib::kMaxSide)
+        if (!wholeImage(size))
             return {};
-        const std::int64_t pixels = std::int64_t(size.width()) * size.height();
-        if (pixels > kMaxImagePixels)
+        if (std::int64_t(size.width()) * size.height() > kMaxImagePixels)
             reader.setScaledSize(fitted(size));
     }
-    QImage image = reader.read();
+    return reader.read();
+}
+
+QImage decodeCompressed(const Bitmap& b)
+{
+    QSize size;
+    QImage image = readCompressed(b, size);
     if (image.isNull())
         return {};
     if (!size.isValid())
