@@ -52,20 +52,35 @@ class BitmapFormat : public testing::TestWithParam<FormatCase> {};
 TEST_P(BitmapFormat, DecodesItsPixels)
 {
     const QImage image = drawn(GetParam().image(), [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 2, 2}, {0, 0, 100, 100}); });
-    EXPECT_EQ(rgbAt(image, 25, 25), GetParam().topLeft);
+    // JPEG is lossy: a channel may be a step or two off.
+    const QRgb c = image.pixel(25, 25), want = GetParam().topLeft;
+    EXPECT_NEAR(qRed(c), qRed(want), 3);
+    EXPECT_NEAR(qGreen(c), qGreen(want), 3);
+    EXPECT_NEAR(qBlue(c), qBlue(want), 3);
 }
 
+// A file of the format: blue in its top-left quarter, red elsewhere (16 x 16 pixels, so that a
+// lossy format keeps the colours of each quarter).
 Payload compressed(const char* format)
 {
-    QImage source(2, 2, QImage::Format_RGB32);
-    source.setPixel(0, 0, kBlue);
-    source.setPixel(1, 0, kRed);
-    source.setPixel(0, 1, kRed);
-    source.setPixel(1, 1, kRed);
+    QImage source(16, 16, QImage::Format_RGB32);
+    source.fill(kRed);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.setPixel(x, y, kBlue);
     QByteArray file;
     QBuffer buffer(&file);
     buffer.open(QIODevice::WriteOnly);
-    source.save(&buffer, format);
+    source.save(&buffer, format, 100);
+    return PlusWriter::compressedBitmap(16, 16, file);
+}
+
+// Qt writes no GIF files: a 2 x 2 one, blue top left, red elsewhere.
+Payload gif()
+{
+    const QByteArray file("GIF87a\x02\x00\x02\x00\x81\x00\x00\x00\x00\xFF\xFF\x00\x00\x00\x00\x00\x00\x00\x00"
+                          "\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x08\x06\x00\x01\x04\x18\x18\x10\x00\x3B",
+                          45);
     return PlusWriter::compressedBitmap(2, 2, file);
 }
 
@@ -90,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return PlusWriter::pixelBitmap(2, 2, 4, 0x00021006, QByteArray("\x1F\x00\x00\x00\x00\x00\x00\x00", 8)); },
                                kBlue},
                     FormatCase{"png", [] { return compressed("PNG"); }, kBlue},
+                    FormatCase{"jpeg", [] { return compressed("JPEG"); }, kBlue},
+                    FormatCase{"gif", gif, kBlue},
+                    FormatCase{"tiff", [] { return compressed("TIFF"); }, kBlue},
                     FormatCase{"bmp", [] { return compressed("BMP"); }, kBlue}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
