@@ -1,7 +1,7 @@
 # The Debian package: cpack -G DEB in the build folder writes quorvel_<version>_<arch>.deb with
 # what `cmake --install` installs under /usr. Its library dependencies come from
-# dpkg-shlibdeps; the fonts the player substitutes for the usual Windows faces and the desktop's
-# "open" are recommended.
+# dpkg-shlibdeps; the fonts the player substitutes for the usual Windows faces, the desktop's
+# "open" and Qt's image format plugins (TIFF images in EMF+ pages) are recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-dejavu-core")
+    "xdg-utils, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-dejavu-core, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
 
 # Source packages are made from git, not from a build folder.

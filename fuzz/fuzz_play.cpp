@@ -1,7 +1,8 @@
 // libFuzzer target: opens a metafile from the fuzzer's bytes and plays it into an image of a
 // size the input chooses (its last byte), from a thumbnail to a maximised window: costs that
-// grow with the output size show only there. Any crash, sanitizer report, timeout or runaway
-// allocation is a finding.
+// grow with the output size show only there. It plays the preview's picture and then the EMF+
+// picture (a page without EMF+ records plays its GDI records twice). Any crash, sanitizer
+// report, timeout or runaway allocation is a finding.
 //
 // Playback stops after a time limit, as the viewer's does after its own: a page that is slow
 // only in sum (and many are, under the sanitizers and the fuzzer's tracing, which make it ten
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QSize output = kSizes[data[size - 1] % std::size(kSizes)];
     QImage image(output, QImage::Format_RGB32);
-    image.fill(Qt::white);
     QPainter painter(&image);
-    emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(output)), kTimeLimit);
+    for (const emf::Picture picture : {emf::Picture::Preview, emf::Picture::Plus}) {
+        image.fill(Qt::white);
+        emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(output)), picture, kTimeLimit);
+    }
     return 0;
 }

@@ -12,8 +12,8 @@ packages=(
   libpng-dev
   clang libclang-rt-dev
   # the metafile player chooses faces through fontconfig, and decodes embedded JPEG and PNG
-  # images with libjpeg and libpng
-  libfontconfig-dev libjpeg-dev libpng-dev
+  # images with libjpeg and libpng; EMF+ pages' TIFF images need Qt's image format plugins
+  libfontconfig-dev libjpeg-dev libpng-dev qt6-image-formats-plugins
   # fonts the metafile player substitutes for the usual Windows faces
   fontconfig fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk

@@ -25,7 +25,7 @@ export QUORVEL_PLAY_TIMEOUT=300
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
 # Only the engine's test programs (and what they run): the window needs no second build.
 asan_targets=$(ninja -C build-asan -t targets all \
-  | sed -n 's/^\(\(quorvel_\)\{0,1\}\(support\|metafile\|playback\|text\|bitmap\|bitmaps\|robustness\|render\)_tests\): .*/\1/p' \
+  | sed -n 's/^\(\(quorvel_\)\{0,1\}\(support\|metafile\|playback\|plus\|text\|bitmap\|bitmaps\|robustness\|render\)_tests\): .*/\1/p' \
   | sort -u)
 cmake --build build-asan -j "$jobs" --target $asan_targets
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "$not_engine_tests"

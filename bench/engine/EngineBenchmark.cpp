@@ -2,10 +2,13 @@
 // every corpus file at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754); the
 // heaviest pages also at 300 dpi A4 (2480 x 3508), as the group "heavy" at all three sizes
 // (--benchmark_filter=heavy); two text pages from 150 to 600 dpi A4 as the group "scaling".
+// The dual pages (a GDI and an EMF+ picture of one page) are timed both ways again, as the
+// groups dual-gdi and dual-plus.
 // The page is allocated once per size, as the preview keeps its bitmap. Each benchmark
 // reports the median of its repetitions; a summary per size and group follows.
 
 #include "metafile/Metafile.h"
+#include "metafile/plus/PlusWalk.h"
 #include "playback/PreviewBitmap.h"
 
 #include <QGuiApplication>
@@ -54,7 +57,7 @@ constexpr const char* kHeavyPages[] = {
 constexpr PageSize kScalingSizes[] = {{"1240x1754", 1240, 1754}, {"2480x3508", 2480, 3508}, {"4960x7016", 4960, 7016}};
 constexpr const char* kScalingPages[] = {"gdi/text_fonts", "gdi/sink_newsletter"};
 
-void openAndPlay(benchmark::State& state, const std::string& path, PageSize size)
+void openAndPlay(benchmark::State& state, const std::string& path, PageSize size, emf::Picture picture)
 {
     // One page for the whole run, as the preview keeps its bitmap: drawPreview allocates it
     // anew only when the size changes, and the benchmarks go through the sizes one by one.
@@ -65,7 +68,8 @@ void openAndPlay(benchmark::State& state, const std::string& path, PageSize size
             state.SkipWithError("not a metafile");
             break;
         }
-        const emf::PlaybackStats stats = emf::drawPreview(image, QSize(size.width, size.height), 1, &*metafile, false);
+        const emf::PlaybackStats stats =
+            emf::drawPreview(image, QSize(size.width, size.height), 1, &*metafile, false, picture);
         benchmark::DoNotOptimize(stats);
     }
 }
@@ -105,16 +109,26 @@ private:
     std::map<std::string, std::vector<double>> groups_;
 };
 
-void registerPage(const std::string& group, const fs::path& file, PageSize size)
+void registerPage(const std::string& group, const fs::path& file, PageSize size,
+                  emf::Picture picture = emf::Picture::Preview)
 {
     // "open_play/600x848/gdi/shapes_basic": the size and the group make the summary's line.
     const std::string name = std::string("open_play/") + size.name + "/" + group + "/" + file.stem().string();
-    benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size)
+    benchmark::RegisterBenchmark(name.c_str(), openAndPlay, file.string(), size, picture)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly(true)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+bool isDual(const fs::path& file)
+{
+    const auto metafile = emf::Metafile::open(file.string());
+    if (!metafile)
+        return false;
+    const auto header = emf::plus::findPlusHeader(*metafile);
+    return header && header->dual;
 }
 
 int registerCorpus()
@@ -132,6 +146,15 @@ int registerCorpus()
             for (const fs::path& file : files) {
                 registerPage(family, file, size);
                 ++count;
+            }
+            if (std::string(family) != "real")
+                continue;
+            for (const fs::path& file : files) {
+                if (!isDual(file))
+                    continue;
+                registerPage("dual-gdi", file, size, emf::Picture::Gdi);
+                registerPage("dual-plus", file, size, emf::Picture::Plus);
+                count += 2;
             }
         }
     }

@@ -8,14 +8,23 @@ namespace emf {
 // The time a playback may take: a last resort for pages whose records cost more than any
 // real page's, so that a window drawing one does not freeze for long. Once it has passed,
 // playback stops where it got to and the page shows what was drawn so far.
+//
+// A playback started inside another (a metafile drawn as an image of a page, the GDI records
+// an EMF+ page hands over) ends no later than the outer one: deadlines made while another is
+// in force on the thread take the earlier end.
 class Deadline {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Deadline(Clock::duration budget)
-        : end_(budget >= Clock::time_point::max() - Clock::now() ? Clock::time_point::max() : Clock::now() + budget)
+    explicit Deadline(Clock::duration budget) : end_(endAfter(budget)), outer_(innermost())
     {
+        if (outer_ && outer_->end_ < end_)
+            end_ = outer_->end_;
+        innermost() = this;
     }
+    ~Deadline() { innermost() = outer_; }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
 
     // True once the time is up; cheap enough to ask between records.
     bool passed()
@@ -34,7 +43,19 @@ public:
     }
 
 private:
+    static Clock::time_point endAfter(Clock::duration budget)
+    {
+        const Clock::time_point now = Clock::now();
+        return budget >= Clock::time_point::max() - now ? Clock::time_point::max() : now + budget;
+    }
+    static Deadline*& innermost()
+    {
+        static thread_local Deadline* deadline = nullptr;
+        return deadline;
+    }
+
     Clock::time_point end_;
+    Deadline* outer_;
     bool passed_ = false;
     std::uint32_t calls_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -40,11 +41,17 @@ FaceMetrics readFaceMetrics(const QRawFont& font)
     m.underlineThickness = font.lineThickness() / pixelSize;
     m.strikeoutPosition = m.ascent / 3;
     m.strikeoutThickness = m.underlineThickness;
+    m.lineSpacing = m.cellHeight() + font.leading() / pixelSize;
 
     const auto unitsPerEm = u16At(font.fontTable("head"), 18);
     if (!unitsPerEm || *unitsPerEm < 16)
         return m;
     const double em = *unitsPerEm;
+
+    const QByteArray hhea = font.fontTable("hhea");
+    const auto hheaAscender = i16At(hhea, 4);
+    const auto hheaDescender = i16At(hhea, 6);
+    const auto lineGap = i16At(hhea, 8);
 
     const QByteArray os2 = font.fontTable("OS/2");
     const auto winAscent = u16At(os2, 74);
@@ -52,15 +59,13 @@ FaceMetrics readFaceMetrics(const QRawFont& font)
     if (winAscent && winDescent && *winAscent + *winDescent > 0) {
         m.ascent = *winAscent / em;
         m.descent = *winDescent / em;
-    } else {
-        const QByteArray hhea = font.fontTable("hhea");
-        const auto ascender = i16At(hhea, 4);
-        const auto descender = i16At(hhea, 6);
-        if (ascender && descender && *ascender - *descender > 0) {
-            m.ascent = *ascender / em;
-            m.descent = -*descender / em;
-        }
+    } else if (hheaAscender && hheaDescender && *hheaAscender - *hheaDescender > 0) {
+        m.ascent = *hheaAscender / em;
+        m.descent = -*hheaDescender / em;
     }
+    m.lineSpacing = m.cellHeight();
+    if (hheaAscender && hheaDescender && lineGap && *hheaAscender - *hheaDescender > 0)
+        m.lineSpacing = (*hheaAscender - *hheaDescender + std::max(0, *lineGap)) / em;
     if (const auto average = i16At(os2, 2); average && *average > 0)
         m.averageCharWidth = *average / em;
     const auto strikeSize = i16At(os2, 26);

@@ -16,6 +16,9 @@ struct FaceMetrics {
     double underlineThickness = 0.05;
     double strikeoutPosition = 0.26;
     double strikeoutThickness = 0.05;
+    // From one baseline to the next in a paragraph: the 'hhea' ascender, descender and line
+    // gap (what GDI+ spaces lines by); the cell's height when the table lacks them.
+    double lineSpacing = 1.1;
 
     double cellHeight() const { return ascent + descent; }
 };

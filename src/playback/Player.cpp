@@ -1,17 +1,13 @@
 #include "playback/Player.h"
 
-#include "metafile/Metafile.h"
-#include "playback/RecordPlayer.h"
+#include "playback/plus/PictureChoice.h"
 
 namespace emf {
 
-PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination,
+PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination, Picture picture,
                    std::chrono::milliseconds timeLimit)
 {
-    if (!painter.isActive())
-        return {};
-    RecordPlayer player(metafile, painter, destination, timeLimit);
-    return player.play();
+    return plus::playPicture(metafile, painter, destination, picture, timeLimit);
 }
 
 } // namespace emf

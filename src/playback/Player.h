@@ -21,11 +21,25 @@ struct PlaybackStats {
 // longer stops there and shows what was drawn, the way a broken record ends a page.
 inline constexpr std::chrono::milliseconds kPlaybackTimeLimit = std::chrono::seconds(10);
 
+// Which of a page's pictures is played. A page written through GDI+ carries its picture in
+// EMF+ records; a dual page carries it twice, in GDI records as well.
+enum class Picture {
+    // What the viewer shows: the GDI records, as the printer received them, unless the page's
+    // picture is only in its EMF+ records (an EMF+-only page, or a dual page whose GDI records
+    // draw nothing).
+    Preview,
+    // The EMF+ records of any page that has them, as GDI+ plays them; a page without any plays
+    // its GDI records.
+    Plus,
+    // The GDI records alone, EMF+ comments skipped: what GDI's own playback shows of any page.
+    Gdi,
+};
+
 // Plays a metafile onto a painter: the picture frame is stretched onto the destination
 // rectangle, each axis on its own, as GDI's PlayEnhMetaFile does. The painter is left as it
-// was given. Malformed records are skipped, never read past. Playback stops once it has
-// taken timeLimit.
+// was given. Malformed records are skipped, never read past. Playback stops once it has taken
+// timeLimit (a metafile played inside another's picture stops with the outer one as well).
 PlaybackStats play(const Metafile& metafile, QPainter& painter, const QRectF& destination,
-                   std::chrono::milliseconds timeLimit = kPlaybackTimeLimit);
+                   Picture picture = Picture::Preview, std::chrono::milliseconds timeLimit = kPlaybackTimeLimit);
 
 } // namespace emf

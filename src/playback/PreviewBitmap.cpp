@@ -22,7 +22,8 @@ bool previewHasSize(const QImage& bitmap, QSize size, qreal ratio)
         && bitmap.devicePixelRatio() == ratio;
 }
 
-PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafile* page, bool landscape)
+PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafile* page, bool landscape,
+                          Picture picture)
 {
     const QSize pixels = devicePixels(size, ratio);
     if (bitmap.size() != pixels || bitmap.format() != QImage::Format_RGB32)
@@ -34,7 +35,7 @@ PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafil
     if (page && !bitmap.isNull()) {
         QPainter painter(&bitmap);
         const int bottom = landscape ? pixels.height() / 2 : pixels.height();
-        stats = play(*page, painter, QRectF(0, 0, pixels.width(), bottom));
+        stats = play(*page, painter, QRectF(0, 0, pixels.width(), bottom), picture);
     }
     bitmap.setDevicePixelRatio(ratio);
     return stats;

@@ -19,7 +19,9 @@ class Metafile;
 // over its top half with the lower half left white, nothing drawn outside. The page is played
 // at the bitmap's real pixel size, so that text, bitmaps and patterns are as sharp on a
 // high-density screen as lines are; the bitmap then carries `ratio` as its device pixel ratio.
-PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafile* page, bool landscape);
+// The picture is the one the viewer shows unless `picture` asks for another.
+PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafile* page, bool landscape,
+                          Picture picture = Picture::Preview);
 
 // Whether `bitmap` already has the pixel size and ratio drawPreview gives it for `size` at
 // `ratio`: a redraw would draw the same picture again.

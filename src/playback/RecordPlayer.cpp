@@ -1,10 +1,7 @@
 #include "playback/RecordPlayer.h"
 
 #include "playback/Logging.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
-
-#include <QPaintEngine>
 
 #include <cmath>
 
@@ -61,7 +58,8 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
 
 RecordPlayer::~RecordPlayer()
 {
-    clipMask_.end();
+    floodFill_.settle();
+    painterClip_.yield();
     painter_.restore();
 }
 
@@ -75,30 +73,57 @@ void RecordPlayer::selectDefaults()
 
 PlaybackStats RecordPlayer::play()
 {
-    painter_.setRenderHint(QPainter::Antialiasing, true);
-    painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    setRenderHints();
     for (const Record& record : metafile_.records()) {
         if (deadline_.passed()) {
             stats_.timedOut = true;
             qCDebug(lcEmfTrace, "%6zu time limit passed, playback ends", record.offset);
             break;
         }
-        ++stats_.records;
-        const RecordHandler handler = handlerFor(record.type);
-        if (!handler) {
-            ++stats_.unsupported;
-            qCDebug(lcEmfTrace, "%6zu %-28s skipped", record.offset, recordName(record.type).data());
-            continue;
-        }
-        qCDebug(lcEmfTrace, "%6zu %-28s %zu bytes", record.offset, recordName(record.type).data(), record.size());
-        if (!handler(*this, record)) {
-            ++stats_.malformed;
-            qCDebug(lcEmfTrace, "       malformed, skipped");
-        }
+        playRecord(record);
     }
     floodFill_.settle();
     return stats_;
+}
+
+void RecordPlayer::setRenderHints()
+{
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void RecordPlayer::resumePainting()
+{
+    setRenderHints();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.setOpacity(1.0);
+    painterClipChanged();
+}
+
+void RecordPlayer::yieldPainting()
+{
+    // What flood fills left goes onto the page, and their areas are forgotten: the other
+    // player's drawing may change them.
+    floodFill_.pageChanging();
+    painterClip_.yield();
+    clipValid_ = false;
+}
+
+void RecordPlayer::playRecord(const Record& record)
+{
+    ++stats_.records;
+    const RecordHandler handler = handlerFor(record.type);
+    if (!handler) {
+        ++stats_.unsupported;
+        qCDebug(lcEmfTrace, "%6zu %-28s skipped", record.offset, recordName(record.type).data());
+        return;
+    }
+    qCDebug(lcEmfTrace, "%6zu %-28s %zu bytes", record.offset, recordName(record.type).data(), record.size());
+    if (!handler(*this, record)) {
+        ++stats_.malformed;
+        qCDebug(lcEmfTrace, "       malformed, skipped");
+    }
 }
 
 void RecordPlayer::saveState()
@@ -158,34 +183,7 @@ void RecordPlayer::applyClip()
     effective.intersect(dc_.metaClip);
     effective.intersect(initialClip_);
     clipValid_ = true;
-    // Saving and restoring the context often brings back the clip already in place.
-    if (painterClipKnown_ && effective == appliedClip_)
-        return;
-    appliedClip_ = effective;
-    painterClipKnown_ = true;
-    clipMask_.end();
-    if (effective.isEverything()) {
-        painter_.setClipping(false);
-        return;
-    }
-    // Regions are in device pixels: the painter's transform must not move them.
-    painter_.setTransform(QTransform());
-    // Qt 6.4 ignores a new clip region once clipping has been switched off, until it is
-    // switched on again.
-    if (!painter_.hasClipping())
-        painter_.setClipping(true);
-    // Only the surface's part of the region matters to the painter.
-    const QRect surface = surfacePixels();
-    const QRegion& region = effective.region();
-    if (ClipMask::fitsPainter(region, surface) || painter_.paintEngine()->type() != QPaintEngine::Raster) {
-        painter_.setClipRegion(surface.contains(region.boundingRect()) ? region : region & surface, Qt::ReplaceClip);
-        return;
-    }
-    // Too complex for the raster engine: it clips to the bounding box, and the mask keeps the
-    // pixels outside the region (on an image; elsewhere the box is all the clip there is).
-    painter_.setClipRect(region.boundingRect() & surface, Qt::ReplaceClip);
-    if (QImage* image = rasterTarget(painter_))
-        clipMask_.begin(*image, region);
+    painterClip_.apply(painter_, effective, surfacePixels());
 }
 
 void RecordPlayer::beginDrawing(const QTransform& transform)
@@ -203,8 +201,7 @@ void RecordPlayer::prepareDrawing(const QTransform& transform)
 {
     if (!clipValid_)
         applyClip();
-    if (clipMask_.active())
-        clipMask_.touch();
+    painterClip_.touch();
     if (painter_.transform() != transform)
         painter_.setTransform(transform);
 }

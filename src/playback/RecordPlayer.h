@@ -1,12 +1,12 @@
 #pragma once
 
 #include "metafile/Metafile.h"
-#include "playback/ClipMask.h"
 #include "playback/Deadline.h"
 #include "playback/DeviceContext.h"
 #include "playback/FloodFill.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
+#include "playback/PainterClip.h"
 #include "playback/Player.h"
 
 #include <QPainter>
@@ -30,6 +30,16 @@ public:
 
     PlaybackStats play();
 
+    // For a player that walks the records itself (the EMF+ player draws the GDI records that
+    // follow EmfPlusGetDC): resumePainting() sets the painter up for GDI's drawing, again when
+    // something else has drawn on it since, then playRecord() plays one record.
+    void resumePainting();
+    void playRecord(const Record& record);
+    // The other player is about to draw: the painter is left with nothing of this one's
+    // clipping pending (see PainterClip::yield).
+    void yieldPainting();
+    const PlaybackStats& stats() const { return stats_; }
+
     // --- for the record handlers ---------------------------------------------------------
     QPainter& painter() { return painter_; }
     const Header& header() const { return metafile_.header(); }
@@ -42,6 +52,9 @@ public:
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
     // Where clip regions are kept, around the surface (see emf::clipReach).
     const QRect& clipReach() const { return clipReach_; }
+    // The painter's clip when playback started, with the page: the metafile's clipping is
+    // confined to it.
+    const ClipArea& initialClip() const { return initialClip_; }
     const QRectF& destination() const { return destination_; }
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
@@ -65,7 +78,7 @@ public:
     // full before the next drawing.
     void painterClipChanged()
     {
-        painterClipKnown_ = false;
+        painterClip_.forget();
         clipValid_ = false;
     }
     // Prepares the painter for drawing: clip from the state, the given transform (set only
@@ -77,9 +90,9 @@ public:
     // For drawing that reads pixels beside the ones it changes (a flood fill): pixels that
     // drawing under a clip too complex for the painter changed outside it are put back first
     // (see ClipMask). Call after beginDrawing.
-    void settlePixels() { clipMask_.restore(); }
+    void settlePixels() { painterClip_.settle(); }
     // The clip the drawing gets, in output pixels: the state's, within the page.
-    const ClipArea& drawingClip() const { return appliedClip_; }
+    const ClipArea& drawingClip() const { return painterClip_.applied(); }
 
     // The time limit: handlers that loop over what a record claims ask it as they go and stop
     // early once it has passed; the player then plays no further record.
@@ -99,6 +112,7 @@ public:
 
 private:
     void selectDefaults();
+    void setRenderHints();
     void applyClip();
     void prepareDrawing(const QTransform& transform);
 
@@ -126,9 +140,7 @@ private:
     // The painter's clip when playback started, in device pixels: the metafile's clipping is
     // confined to it.
     ClipArea initialClip_ = ClipArea::everything();
-    ClipArea appliedClip_ = ClipArea::everything();
-    bool painterClipKnown_ = true; // the painter's clip is appliedClip_
-    ClipMask clipMask_;            // appliedClip_ where the painter cannot hold it
+    PainterClip painterClip_;
 };
 
 } // namespace emf

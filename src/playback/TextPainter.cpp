@@ -99,7 +99,7 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 }
 
 void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
-                 const QColor& color)
+                 const QColor& color, const std::optional<GlyphRendering>& asked)
 {
     // The font is sized to the em's height on the output and the rest of the transform
     // (rotation, width scale, mirroring) goes to the painter.
@@ -135,7 +135,7 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
             continue;
         }
-        const GlyphRendering rendering = renderingFor(*glyphs.faces[face], pixelSize, shape);
+        const GlyphRendering rendering = asked.value_or(renderingFor(*glyphs.faces[face], pixelSize, shape));
         if (!rendering.grey) {
             // Aliased glyphs start on whole output pixels.
             qsizetype n = 0;
@@ -187,7 +187,7 @@ void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout
     if (paint.opaqueCells && !glyphs.glyphs.empty())
         fill(painter, layout.cell, paint.background);
     if (frame.isValid() && !glyphs.glyphs.empty()) {
-        paintGlyphs(painter, frame, layout, glyphs, paint.text);
+        paintGlyphs(painter, frame, layout, glyphs, paint.text, paint.rendering);
         fill(painter, layout.underline, paint.text);
         fill(painter, layout.strikeout, paint.text);
     }

@@ -4,6 +4,7 @@
 // run per face, not one call per character), then underline and strikeout, all turned with the
 // text. Or, while a path is being recorded, gives the glyphs' outlines instead.
 
+#include "playback/GaspTable.h"
 #include "playback/GlyphMapping.h"
 #include "playback/TextLayout.h"
 
@@ -21,6 +22,9 @@ struct TextPaint {
     bool opaqueCells = false;             // the background mode is OPAQUE
     std::optional<QPolygonF> opaqueArea;  // ETO_OPAQUE, output coordinates
     std::optional<QPolygonF> clipArea;    // ETO_CLIPPED, output coordinates
+    // How the glyphs are rasterized when the page says (GDI+'s text rendering hint); otherwise
+    // as each face's 'gasp' table asks.
+    std::optional<GlyphRendering> rendering;
 };
 
 // Paints a run laid out in output coordinates onto a painter already clipped to the context's

@@ -1,6 +1,8 @@
 // Every corpus page with a reference rendering is drawn at 600 x 848 and compared with it:
 // its ink overlap must not fall below the page's floor in FidelityFloors.h, and a page whose
-// reference shows something must not come out blank.
+// reference shows something must not come out blank. The references are GDI's playback, so
+// the pages are drawn from their GDI records: the few the preview draws from their EMF+
+// records (EMF+-only pages) are judged in PlusFidelityTest.cpp.
 //
 // Refreshing the floors after the player improves:
 //   QUORVEL_PRINT_SCORES=1 build/quorvel_corpus_tests | grep '^    {' > floors.txt
@@ -72,7 +74,8 @@ TEST_P(CorpusPage, KeepsItsInkOverlapWithTheReference)
     QUORVEL_SKIP_WITHOUT_CORPUS();
     const Page& page = GetParam();
     const std::string name = page.metafile.stem().string();
-    const auto ours = testsupport::renderPreview(page.metafile.string());
+    const auto ours = testsupport::renderPreview(page.metafile.string(), testsupport::kReferenceSize, false,
+                                                 emf::Picture::Gdi);
     ASSERT_TRUE(ours) << name << " does not open";
     const QImage reference = testsupport::loadPage(QString::fromStdString(page.reference.string()));
     ASSERT_FALSE(reference.isNull()) << page.reference;

@@ -212,6 +212,15 @@ std::vector<ObjectCase> objectCases()
              const auto* m = image ? std::get_if<MetafileImage>(image) : nullptr;
              return m && m->type == MetafileType::Emf && m->data.size() == 10;
          }},
+        // GDI+ gives a placeable WMF's size without its 24-byte placeable header.
+        {"placeable wmf", kind::kImage,
+         Payload().u32(0xDBC01002).u32(2).u32(2).u32(8).bytes(QByteArray(32, '\x07')),
+         [](const auto& o) {
+             const auto* image = as<Image>(o);
+             const auto* m = image ? std::get_if<MetafileImage>(image) : nullptr;
+             return m && m->type == MetafileType::WmfPlaceable && m->data.size() == 32;
+         },
+         false}, // the header's bytes past the size are taken when they are there
         {"font", kind::kFont, PlusWriter::font(12.5f, 3, fontstyle::kBold | fontstyle::kItalic, QStringLiteral("Arial")),
          [](const auto& o) {
              const auto* f = as<Font>(o);

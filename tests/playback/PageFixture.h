@@ -5,6 +5,7 @@
 // about the rendered pixels.
 
 #include "EmfWriter.h"
+#include "InkPixels.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
 
@@ -191,38 +192,13 @@ private:
     emfwriter::EmfWriter writer_;
 };
 
-// A pixel is ink when it is clearly darker than the white page (any channel below 128).
-inline bool ink(const QImage& image, int x, int y)
-{
-    if (!image.rect().contains(x, y))
-        return false;
-    const QRgb c = image.pixel(x, y);
-    return qRed(c) < 128 || qGreen(c) < 128 || qBlue(c) < 128;
-}
+using testsupport::ink;
+using testsupport::inkBounds;
+using testsupport::inkCount;
 
 inline bool white(const QImage& image, int x, int y)
 {
     return image.pixel(x, y) == qRgb(255, 255, 255);
-}
-
-// The smallest rectangle holding every ink pixel; empty when there is none.
-inline QRect inkBounds(const QImage& image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (ink(image, x, y))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
-
-inline int inkCount(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += ink(image, x, y);
-    return count;
 }
 
 // The lengths of the ink and gap runs along row y from x0 to x1 (exclusive), ink first.

@@ -1,10 +1,12 @@
 // Every broken file of the corpus, and every other corpus file cut short at many offsets or
 // with bytes overwritten at random (seeded by the file's name, so a failure repeats), is drawn
-// or refused: no crash, no sanitizer report, no hang.
+// or refused: no crash, no sanitizer report, no hang. A file with EMF+ records is drawn from
+// them too.
 
 #include "Corpus.h"
 #include "Watchdog.h"
 #include "metafile/Metafile.h"
+#include "metafile/plus/PlusWalk.h"
 #include "playback/Player.h"
 
 #include <QImage>
@@ -54,9 +56,13 @@ void drawOrRefuse(const std::vector<std::byte>& bytes, const std::string& what)
         if (!metafile)
             return;
         QImage image(150, 212, QImage::Format_RGB32);
-        image.fill(Qt::white);
         QPainter painter(&image);
+        image.fill(Qt::white);
         emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()));
+        if (emf::plus::findPlusHeader(*metafile)) {
+            image.fill(Qt::white);
+            emf::play(*metafile, painter, QRectF(0, 0, image.width(), image.height()), emf::Picture::Plus);
+        }
     });
     EXPECT_LT(peakMemoryKb() - peakBefore, 1024 * 1024) << what << " took more than 1 GB";
 }

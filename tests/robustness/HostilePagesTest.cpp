@@ -10,6 +10,7 @@
 #include "HostilePage.h"
 #include "Watchdog.h"
 #include "metafile/Metafile.h"
+#include "playback/Deadline.h"
 #include "playback/Player.h"
 
 #include <QImage>
@@ -267,7 +268,8 @@ QImage playToTheEnd(const std::vector<std::byte>& bytes, QSize size, const std::
         image = QImage(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        stats = emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), robustness::playTimeLimit());
+        stats = emf::play(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)), emf::Picture::Preview,
+                           robustness::playTimeLimit());
     });
     EXPECT_FALSE(image.isNull()) << what << " was refused";
     EXPECT_FALSE(stats.timedOut) << what << " ran into the time limit after " << stats.records << " records";
@@ -343,12 +345,25 @@ TEST(TimeLimit, EndsPlaybackWithWhatWasDrawn)
         const auto metafile = emf::Metafile::fromBytes(bytes);
         ASSERT_TRUE(metafile);
         QPainter painter(&image);
-        stats = emf::play(*metafile, painter, QRectF(0, 0, 1000, 1000), std::chrono::seconds(1));
+        stats = emf::play(*metafile, painter, QRectF(0, 0, 1000, 1000), emf::Picture::Preview, std::chrono::seconds(1));
     });
     EXPECT_TRUE(stats.timedOut);
     EXPECT_LT(stats.records, 200000);
     EXPECT_EQ(image.pixel(50, 40), qRgb(0, 0, 0)) << "the first square";
     EXPECT_EQ(image.pixel(950, 990), qRgb(255, 255, 255)) << "the last square";
+}
+
+// A playback inside another's (a metafile drawn as an image, the GDI records an EMF+ page
+// hands over) ends when the outer one does, whatever limit it was given.
+TEST(TimeLimit, OfANestedPlaybackIsTheOuterOnesAtMost)
+{
+    emf::Deadline outer(std::chrono::milliseconds(0));
+    {
+        emf::Deadline nested(std::chrono::seconds(10));
+        EXPECT_TRUE(nested.passed());
+    }
+    emf::Deadline after(std::chrono::hours(1));
+    EXPECT_TRUE(after.passed()) << "still inside the outer one";
 }
 
 // The renderer as a process under a 4 GB address-space limit, at the largest sizes: Qt's

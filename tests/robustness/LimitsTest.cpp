@@ -4,15 +4,18 @@
 
 #include "EmfWriter.h"
 #include "HostilePage.h"
+#include "PlusWriter.h"
 #include "PreviewRender.h"
 #include "Watchdog.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -253,17 +256,15 @@ std::vector<HostileCase> hostileCases()
 using robustness::kMaxGrowthKb;
 using robustness::peakMemoryKb;
 
-class Limits : public testing::TestWithParam<HostileCase> {};
-
-TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
+// Plays the page under the watchdog: it must end in time, in less than a gigabyte, with the
+// marker square drawn.
+void expectPlayedThrough(const std::string& name, const QByteArray& data)
 {
-    const HostileCase& c = GetParam();
-    const QByteArray data = robustness::withMarkerSquare(c.write);
     std::vector<std::byte> bytes(std::size_t(data.size()));
     std::memcpy(bytes.data(), data.constData(), bytes.size());
     QImage page;
     const long peakBefore = peakMemoryKb();
-    robustness::runWithWatchdog(c.name, [&] {
+    robustness::runWithWatchdog(name, [&] {
         const auto metafile = emf::Metafile::fromBytes(bytes);
         if (metafile)
             page = testsupport::renderPreview(*metafile);
@@ -273,7 +274,187 @@ TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
     EXPECT_LT(qGray(page.pixel(190, 190)), 50) << "the square after the hostile records is missing";
 }
 
+class Limits : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(Limits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
+{
+    expectPlayedThrough(GetParam().name, robustness::withMarkerSquare(GetParam().write));
+}
+
 INSTANTIATE_TEST_SUITE_P(Crafted, Limits, testing::ValuesIn(hostileCases()),
                          [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// --- EMF+ records ------------------------------------------------------------------------
+
+using emfwriter::PlusBrush;
+using emfwriter::PlusPoint;
+using emfwriter::PlusRect;
+using emfwriter::PlusWriter;
+namespace plusobject = emfwriter::plusobject;
+
+struct HostilePlusCase {
+    const char* name;
+    std::function<void(PlusWriter&)> write;
+};
+
+constexpr int kPen = 1, kBrush = 2, kImage = 3, kPath = 4, kRegion = 5, kFont = 6;
+
+// A PNG file of a picture of one colour, width x height pixels.
+QByteArray plainPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return file;
+}
+
+// An EMF+ page that draws its image object (an EMF+ page itself) times times.
+QByteArray pageDrawingItsImage(const QByteArray& picture, int times)
+{
+    EmfWriter emf;
+    PlusWriter plus(emf);
+    plus.header(false);
+    if (!picture.isEmpty())
+        plus.object(plusobject::kImage, kImage, PlusWriter::metafileImage(4, picture));
+    for (int i = 0; i < times; ++i)
+        plus.drawImage(kImage, {0, 0, 100, 100}, {float(i % 50), 0, 500, 700});
+    plus.fillRects(PlusBrush::color(0xFF0000FF), {{0, 0, 10, 10}});
+    plus.endOfFile();
+    return emf.finish();
+}
+
+std::vector<HostilePlusCase> hostilePlusCases()
+{
+    return {
+        {"a_million_saves_and_containers",
+         [](PlusWriter& w) {
+             for (int i = 0; i < 500000; ++i) {
+                 w.save(std::uint32_t(i));
+                 w.beginContainerNoParams(std::uint32_t(i));
+             }
+         }},
+        {"a_clip_of_a_hundred_thousand_pieces",
+         [](PlusWriter& w) {
+             // Each XOR leaves the clip more rectangles to combine the next one with.
+             for (int i = 0; i < 100000; ++i)
+                 w.setClipRect(3, {float((i * 7) % 790), float((i * 13) % 1120), 1, 1});
+             w.fillRects(PlusBrush::color(0xFF00FF00), {{0, 0, 800, 1200}});
+         }},
+        {"a_region_of_256_nested_unions_set_a_thousand_times",
+         [](PlusWriter& w) {
+             std::vector<PlusPoint> star;
+             for (int i = 0; i < 200; ++i)
+                 star.push_back({float(400 + 300 * ((i % 2) ? 1 : 0.4) * std::cos(i * 0.0314)),
+                                 float(500 + 300 * ((i % 2) ? 1 : 0.4) * std::sin(i * 0.0314))});
+             std::vector<std::uint8_t> types(star.size(), 1);
+             types[0] = 0;
+             types.back() = 0x81;
+             emfwriter::Payload node = PlusWriter::regionPath(PlusWriter::path(star, types));
+             for (int i = 0; i < 255; ++i)
+                 node = PlusWriter::regionCombine(2, node, PlusWriter::regionRect({float(i), float(i), 3, 3}));
+             w.object(plusobject::kRegion, kRegion, PlusWriter::region(node));
+             for (int i = 0; i < 1000; ++i)
+                 w.setClipRegion(i % 2 ? 1 : 0, kRegion);
+             w.fillRegion(kRegion, PlusBrush::color(0xFF00FF00));
+         }},
+        {"metafile_images_drawing_themselves_a_hundred_times_four_deep",
+         [](PlusWriter& w) {
+             QByteArray picture;
+             for (int level = 0; level < 4; ++level)
+                 picture = pageDrawingItsImage(picture, 100);
+             w.object(plusobject::kImage, kImage, PlusWriter::metafileImage(4, picture));
+             for (int i = 0; i < 100; ++i)
+                 w.drawImage(kImage, {0, 0, 100, 100}, {0, 0, 700, 900});
+         }},
+        {"compressed_images_of_hundreds_of_megapixels",
+         [](PlusWriter& w) {
+             w.object(plusobject::kImage, kImage, PlusWriter::compressedBitmap(20000, 20000, plainPng(20000, 20000)));
+             w.drawImage(kImage, {0, 0, 20000, 20000}, {0, 0, 700, 900});
+             // Every slot a 16-megapixel picture, each drawn: far more than a page may decode.
+             const QByteArray large = plainPng(4000, 4000);
+             for (int slot = 0; slot < 64; ++slot)
+                 w.object(plusobject::kImage, slot, PlusWriter::compressedBitmap(4000, 4000, large));
+             for (int slot = 0; slot < 64; ++slot)
+                 w.drawImage(slot, {0, 0, 4000, 4000}, {float(slot), 0, 700, 900});
+         }},
+        {"path_gradients_of_thousands_of_points_over_the_page",
+         [](PlusWriter& w) {
+             std::vector<PlusPoint> boundary;
+             std::vector<std::uint32_t> colours;
+             for (int i = 0; i < 4000; ++i) {
+                 boundary.push_back({float(400 + 2000 * std::cos(i * 0.00157)), float(500 + 2000 * std::sin(i * 0.00157))});
+                 colours.push_back(0xFF000000u | std::uint32_t(i * 4099));
+             }
+             w.object(plusobject::kBrush, kBrush, PlusWriter::pathGradientBrush(0xFFFFFFFF, {400, 500}, colours, boundary));
+             for (int i = 0; i < 100; ++i)
+                 w.fillRects(PlusBrush::object(kBrush), {{0, 0, 800, 1200}});
+         }},
+        {"dashes_a_hundredth_of_a_pixel_long_and_dashed_lines_by_the_million",
+         [](PlusWriter& w) {
+             emfwriter::PlusPenStyle tiny;
+             tiny.dashPattern = {0.01f, 0.01f};
+             w.object(plusobject::kPen, kPen, PlusWriter::pen(1, PlusWriter::solidBrush(0xFF000000), tiny));
+             w.drawLines(kPen, {{-1e7f, -1e7f}, {1e7f, 1e7f}});
+             emfwriter::PlusPenStyle dotted;
+             dotted.lineStyle = 2;
+             w.object(plusobject::kPen, kPen, PlusWriter::pen(1, PlusWriter::solidBrush(0xFF000000), dotted));
+             std::vector<PlusPoint> zigzag;
+             for (int i = 0; i < 20000; ++i)
+                 zigzag.push_back({float((i * 37) % 800), float(i % 2 ? 0 : 1120)});
+             for (int i = 0; i < 5; ++i)
+                 w.drawLines(kPen, zigzag);
+         }},
+        {"coordinates_and_transforms_far_beyond_the_page",
+         [](PlusWriter& w) {
+             w.object(plusobject::kPen, kPen, PlusWriter::pen(1e6f, PlusWriter::solidBrush(0xFF000000)));
+             w.setWorldTransform({1e8f, 0, 0, 1e8f, -1e9f, -1e9f});
+             w.fillEllipse(PlusBrush::color(0xFF00FF00), {0, 0, 50, 50});
+             w.drawLines(kPen, {{0, 0}, {1e9f, 1e9f}, {-1e9f, 1e9f}});
+             w.setClipRect(1, {-1e9f, -1e9f, 2e9f, 2e9f});
+             w.drawArc(kPen, 0, 1e9f, {0, 0, 1e9f, 1});
+             w.setWorldTransform({1e-30f, 1e30f, 1e30f, 1e-30f, 0, 0});
+             w.fillRects(PlusBrush::color(0xFF00FF00), {{0, 0, 50, 50}});
+             w.resetWorldTransform();
+             w.resetClip();
+         }},
+        {"a_string_of_a_million_characters_one_a_line",
+         [](PlusWriter& w) {
+             w.object(plusobject::kFont, kFont, PlusWriter::font(12, 2, 0, "Arial"));
+             w.object(plusobject::kStringFormat, 7, PlusWriter::stringFormat(0x4000)); // no clip
+             w.drawString(kFont, PlusBrush::color(0xFF000000), {0, 0, 1, 0}, QString(1 << 20, QChar('W')), 7);
+         }},
+    };
+}
+
+QByteArray withPlusMarkerSquare(const HostilePlusCase& c)
+{
+    EmfWriter emf;
+    PlusWriter plus(emf);
+    plus.header(false);
+    plus.save(0xFFFFFFFF);
+    c.write(plus);
+    plus.restore(0xFFFFFFFF); // also ends whatever the case left open after it
+    plus.setPageTransform(2, 1);
+    plus.resetWorldTransform();
+    plus.resetClip();
+    plus.fillRects(PlusBrush::color(0xFF000000), {{100, 100, 300, 300}});
+    plus.endOfFile();
+    return emf.finish();
+}
+
+class PlusLimits : public testing::TestWithParam<HostilePlusCase> {};
+
+TEST_P(PlusLimits, PlaybackEndsInTimeAndGoesOnAfterTheHostileRecords)
+{
+    expectPlayedThrough(GetParam().name, withPlusMarkerSquare(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CraftedPlus, PlusLimits, testing::ValuesIn(hostilePlusCases()),
+                         [](const testing::TestParamInfo<HostilePlusCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

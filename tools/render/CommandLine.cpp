@@ -6,7 +6,7 @@
 namespace render {
 
 const char* const Usage =
-    "usage: quorvel-render [--size WxH] [--landscape] [--repeat N] [--stats] [--png-compression]\n"
+    "usage: quorvel-render [--size WxH] [--landscape] [--plus] [--repeat N] [--stats] [--png-compression]\n"
     "                      INPUT.emf OUTPUT.png\n"
     "       quorvel-render --job JOB.ini --out-dir DIR [--size WxH] [--png-compression]\n"
     "       quorvel-render --list-plus INPUT.emf\n";
@@ -73,6 +73,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Image size in pixels (default 600x848)."),
                                   QStringLiteral("WxH"));
     const QCommandLineOption landscape(QStringLiteral("landscape"), QStringLiteral("Draw the page over the top half."));
+    const QCommandLineOption plus(QStringLiteral("plus"),
+                                  QStringLiteral("Draw the page's EMF+ records, when it has them, as GDI+ does."));
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("Play the page N times, for timing."),
                                     QStringLiteral("N"));
     const QCommandLineOption stats(QStringLiteral("stats"),
@@ -88,7 +90,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
-    parser.addOptions({size, landscape, repeat, stats, pngCompression, job, outDir, listPlus, help, version});
+    parser.addOptions({size, landscape, plus, repeat, stats, pngCompression, job, outDir, listPlus, help, version});
     parser.addPositionalArgument(QStringLiteral("INPUT.emf"), QStringLiteral("The metafile to draw."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT.png"), QStringLiteral("The image to write."));
 
@@ -140,6 +142,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return refuse(QStringLiteral("--repeat %1: not a count of 1 or more").arg(quoted(parser.value(repeat))));
     }
     options.landscape = parser.isSet(landscape);
+    options.plus = parser.isSet(plus);
     options.stats = parser.isSet(stats);
     options.png = parser.isSet(pngCompression) ? PngCompression::Smallest : PngCompression::Fast;
 
@@ -149,7 +152,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!parser.isSet(job))
             return refuse(QStringLiteral("--out-dir needs --job"));
         // A job brings its own pages and orientation.
-        for (const QCommandLineOption* single : {&landscape, &stats, &repeat})
+        for (const QCommandLineOption* single : {&landscape, &plus, &stats, &repeat})
             if (parser.isSet(*single))
                 return refuse(QStringLiteral("--%1 does not go with --job").arg(single->names().constFirst()));
         if (!files.isEmpty())

@@ -18,6 +18,7 @@ struct Options {
     bool landscape = false;
     int repeat = 1;
     bool stats = false;
+    bool plus = false; // the page's EMF+ records, when it has them, instead of the preview's picture
     PngCompression png = PngCompression::Fast;
     std::string input; // the page's path, as its bytes were given
     QString output;

@@ -46,7 +46,8 @@ Rendering drawPage(const Options& options)
         QElapsedTimer timer;
         timer.start();
         const auto metafile = emf::Metafile::open(options.input);
-        result.stats = emf::drawPreview(result.image, size, 1, metafile ? &*metafile : nullptr, options.landscape);
+        result.stats = emf::drawPreview(result.image, size, 1, metafile ? &*metafile : nullptr, options.landscape,
+                                        options.plus ? emf::Picture::Plus : emf::Picture::Preview);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());

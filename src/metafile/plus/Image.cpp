@@ -1,5 +1,7 @@
 #include "metafile/plus/Image.h"
 
+#include <algorithm>
+
 namespace emf::plus {
 
 namespace {
@@ -66,7 +68,12 @@ std::optional<Image> readMetafile(ByteCursor& c)
 {
     MetafileImage m;
     const std::uint32_t type = c.u32();
-    const std::uint32_t size = c.u32();
+    std::size_t size = c.u32();
+    // GDI+ leaves the header of a placeable WMF (22 bytes, which it lays out in 24) out of
+    // the size it gives: the picture's last records lie past it.
+    constexpr std::size_t kPlaceableHeaderSpace = 24;
+    if (type == std::uint32_t(MetafileType::WmfPlaceable) && size <= c.remaining())
+        size = std::min(size + kPlaceableHeaderSpace, c.remaining());
     const auto bytes = c.take(size);
     if (!c.ok() || type < 1 || type > 5)
         return std::nullopt;

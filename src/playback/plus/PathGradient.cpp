@@ -1,0 +1,189 @@
+#include "playback/plus/PathGradient.h"
+
+#include "playback/plus/Conversions.h"
+#include "playback/plus/Figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace emf::plus {
+
+namespace {
+
+constexpr int kMaxRings = 256;
+// Bands drawn at most for one fill: rings times boundary points.
+constexpr int kMaxBands = 1 << 13;
+constexpr qsizetype kMaxBoundaryPoints = 4096;
+
+struct RgbaF {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+RgbaF toRgbaF(const QColor& c) { return {double(c.red()), double(c.green()), double(c.blue()), double(c.alpha())}; }
+RgbaF lerp(const RgbaF& x, const RgbaF& y, double t)
+{
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+QColor toQColor(const RgbaF& c)
+{
+    const auto v = [](double x) { return int(std::lround(std::clamp(x, 0.0, 255.0))); };
+    return QColor(v(c.r), v(c.g), v(c.b), v(c.a));
+}
+
+// Linear interpolation in a table of (position, value) pairs sorted by position.
+template <typename Value, typename Lerp>
+Value lookUp(const std::vector<float>& positions, const std::vector<Value>& values, double t, Lerp lerpValues)
+{
+    const std::size_t n = std::min(positions.size(), values.size());
+    if (n == 0)
+        return Value{};
+    if (t <= positions[0])
+        return values[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        if (t <= positions[i]) {
+            const double span = positions[i] - positions[i - 1];
+            const double k = span > 0 ? (t - positions[i - 1]) / span : 1.0;
+            return lerpValues(values[i - 1], values[i], k);
+        }
+    }
+    return values[n - 1];
+}
+
+class Colouring {
+public:
+    explicit Colouring(const PathGradientBrush& b) : brush_(b), centre_(toRgbaF(emf::plus::toQColor(b.centerColor)))
+    {
+        if (b.presetColors) {
+            presetPositions_ = b.presetColors->positions;
+            for (const Argb& c : b.presetColors->colors)
+                presetColors_.push_back(toRgbaF(emf::plus::toQColor(c)));
+        }
+    }
+
+    // The colour at t, from the boundary (0) to the centre (1), for a boundary colour.
+    RgbaF at(const RgbaF& boundary, double t) const
+    {
+        if (!presetColors_.empty())
+            return lookUp(presetPositions_, presetColors_, t, lerp);
+        double factor = t;
+        if (brush_.blend && !brush_.blend->factors.empty()) {
+            factor = lookUp(brush_.blend->positions, brush_.blend->factors, t,
+                            [](float a, float b, double k) { return float(a + (b - a) * k); });
+        }
+        return lerp(boundary, centre_, factor);
+    }
+
+    const RgbaF& centre() const { return centre_; }
+
+private:
+    const PathGradientBrush& brush_;
+    RgbaF centre_;
+    std::vector<float> presetPositions_;
+    std::vector<RgbaF> presetColors_;
+};
+
+QPolygonF boundaryOf(const PathGradientBrush& b)
+{
+    QPolygonF polygon;
+    if (b.boundaryPath) {
+        const QList<QPolygonF> polygons = pathFigure(*b.boundaryPath).toFillPolygons();
+        if (!polygons.isEmpty())
+            polygon = polygons.front();
+    } else {
+        for (const PointF& point : b.boundaryPoints)
+            polygon.append(toQPointF(point));
+    }
+    if (polygon.size() > 1 && polygon.front() == polygon.back())
+        polygon.removeLast();
+    if (polygon.size() > kMaxBoundaryPoints)
+        polygon.resize(kMaxBoundaryPoints);
+    return polygon;
+}
+
+// The boundary shrunk towards the centre: scale 1 is the boundary itself, 0 the focus.
+QPolygonF scaled(const QPolygonF& boundary, const QPointF& centre, QPointF focus, double scale)
+{
+    const double sx = focus.x() + (1 - focus.x()) * scale;
+    const double sy = focus.y() + (1 - focus.y()) * scale;
+    QPolygonF ring(boundary.size());
+    for (qsizetype i = 0; i < boundary.size(); ++i) {
+        const QPointF d = boundary[i] - centre;
+        ring[i] = centre + QPointF(d.x() * sx, d.y() * sy);
+    }
+    return ring;
+}
+
+} // namespace
+
+void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                      const QTransform& worldToOutput)
+{
+    const QPolygonF boundary = boundaryOf(brush);
+    if (boundary.size() < 3)
+        return;
+    QTransform toOutput;
+    if (brush.transform && usable(*brush.transform))
+        toOutput = toQTransform(*brush.transform);
+    toOutput *= worldToOutput;
+    const QPointF centre = toQPointF(brush.center);
+    const QPointF focus = brush.focusScales ? QPointF(std::clamp<double>(brush.focusScales->x, 0, 1),
+                                                      std::clamp<double>(brush.focusScales->y, 0, 1))
+                                            : QPointF(0, 0);
+
+    const QPolygonF outputBoundary = toOutput.map(boundary);
+    const QPointF outputCentre = toOutput.map(centre);
+    double radius = 0;
+    for (const QPointF& p : outputBoundary)
+        radius = std::max(radius, std::hypot(p.x() - outputCentre.x(), p.y() - outputCentre.y()));
+    if (!std::isfinite(radius))
+        return;
+    const int rings = std::clamp(int(std::ceil(radius)), 1, std::max(1, std::min(kMaxRings, kMaxBands / int(boundary.size()))));
+
+    // The colour of each boundary point; a short list repeats its last colour.
+    std::vector<RgbaF> surround(std::size_t(boundary.size()), RgbaF{0, 0, 0, 255});
+    for (std::size_t i = 0; i < surround.size() && !brush.surroundingColors.empty(); ++i)
+        surround[i] = toRgbaF(emf::plus::toQColor(brush.surroundingColors[std::min(i, brush.surroundingColors.size() - 1)]));
+    const bool oneColour = std::all_of(surround.begin(), surround.end(), [&](const RgbaF& c) {
+        return c.r == surround[0].r && c.g == surround[0].g && c.b == surround[0].b && c.a == surround[0].a;
+    });
+    const Colouring colouring(brush);
+
+    painter.save();
+    painter.setClipPath(output, Qt::IntersectClip);
+    // Rings meet edge to edge: antialiased edges would show as seams between them.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (int k = 0; k < rings; ++k) {
+        const double outer = 1.0 - double(k) / rings;
+        const double inner = 1.0 - double(k + 1) / rings;
+        const double t = 1.0 - (outer + inner) / 2;
+        const QPolygonF outerRing = toOutput.map(scaled(boundary, centre, focus, outer));
+        const QPolygonF innerRing = toOutput.map(scaled(boundary, centre, focus, inner));
+        if (oneColour) {
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addPolygon(outerRing);
+            ring.closeSubpath();
+            ring.addPolygon(innerRing);
+            ring.closeSubpath();
+            painter.fillPath(ring, toQColor(colouring.at(surround[0], t)));
+            continue;
+        }
+        // Each edge's band takes the colours of its two ends.
+        for (qsizetype i = 0; i < boundary.size(); ++i) {
+            const qsizetype j = (i + 1) % boundary.size();
+            const RgbaF edge = lerp(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
+            const QPointF quad[4] = {outerRing[i], outerRing[j], innerRing[j], innerRing[i]};
+            painter.setBrush(toQColor(colouring.at(edge, t)));
+            painter.drawConvexPolygon(quad, 4);
+        }
+    }
+    // The focus: the centre colour all over.
+    const QPolygonF core = toOutput.map(scaled(boundary, centre, focus, 0));
+    painter.setBrush(toQColor(colouring.at(colouring.centre(), 1.0)));
+    painter.drawPolygon(core);
+    painter.restore();
+}
+
+} // namespace emf::plus

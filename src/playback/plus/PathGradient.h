@@ -1,0 +1,19 @@
+#pragma once
+
+#include "metafile/plus/Brush.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+namespace emf::plus {
+
+// Fills a figure in output pixels with a path gradient: from the colours of the boundary's
+// points to the centre colour at the centre point, shaped by the blend or the preset colours,
+// the centre colour filling the focus scales' inner boundary. Nothing is painted outside the
+// boundary. The gradient is drawn as rings between scaled copies of the boundary, about one
+// per output pixel of its radius.
+void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                      const QTransform& worldToOutput);
+
+} // namespace emf::plus

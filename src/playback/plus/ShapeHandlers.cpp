@@ -1,0 +1,181 @@
+// Shapes: rectangles, polygons, lines, ellipses, pies and arcs, paths, regions, curves and
+// Béziers, filled with a brush or stroked with a pen.
+
+#include "metafile/plus/DrawingRecords.h"
+#include "playback/OutputGeometry.h"
+#include "playback/plus/BrushFill.h"
+#include "playback/plus/Conversions.h"
+#include "playback/plus/Figures.h"
+#include "playback/plus/PenStroke.h"
+#include "playback/plus/PlusHandlers.h"
+#include "playback/plus/PlusPlayer.h"
+#include "playback/plus/RegionPixels.h"
+
+namespace emf::plus::shapes {
+
+namespace {
+
+void fill(PlusPlayer& p, QPainterPath world, const BrushRef& brush, Qt::FillRule rule = Qt::OddEvenFill)
+{
+    world.setFillRule(rule);
+    QPainterPath output = p.worldToOutput().map(world);
+    if (!withinRasterLimits(output.controlPointRect(), p.surface())) {
+        output = cutForFill(output, cuttingBox(p.surface(), 0));
+        output.setFillRule(rule);
+    }
+    p.beginDrawing();
+    fillOutput(p, output, brush);
+}
+
+void stroke(PlusPlayer& p, const QPainterPath& world, std::uint32_t penId)
+{
+    p.beginDrawing();
+    strokeFigure(p, world, penId);
+}
+
+QPainterPath rectsFigure(const std::vector<RectF>& rects)
+{
+    QPainterPath figure;
+    for (const RectF& r : rects)
+        figure.addRect(toQRectF(r));
+    return figure;
+}
+
+QPainterPath ellipseFigure(const RectF& rect)
+{
+    QPainterPath figure;
+    figure.addEllipse(toQRectF(rect));
+    return figure;
+}
+
+} // namespace
+
+bool clear(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readClear(r), [&](const ClearRecord& c) {
+        p.beginDrawing();
+        QPainter& painter = p.painter();
+        // The colour replaces what the clip lets through, alpha and all, where the page has
+        // alpha (see copiesSource).
+        const auto mode = painter.compositionMode();
+        if (p.pageHasAlpha())
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(p.surface(), toQColor(c.color));
+        painter.setCompositionMode(mode);
+    });
+}
+
+bool fillRects(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillRects(r), [&](const FillRectsRecord& f) {
+        fill(p, rectsFigure(f.rects), f.brush, Qt::WindingFill);
+    });
+}
+
+bool drawRects(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawRects(r), [&](const DrawRectsRecord& d) { stroke(p, rectsFigure(d.rects), d.penId); });
+}
+
+bool fillPolygon(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillPolygon(r), [&](const FillPolygonRecord& f) {
+        fill(p, polygonFigure(f.points, true), f.brush);
+    });
+}
+
+bool drawLines(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawLines(r), [&](const DrawLinesRecord& d) {
+        stroke(p, polygonFigure(d.points, d.closed), d.penId);
+    });
+}
+
+bool fillEllipse(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillEllipse(r), [&](const FillEllipseRecord& f) { fill(p, ellipseFigure(f.rect), f.brush); });
+}
+
+bool drawEllipse(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawEllipse(r), [&](const DrawEllipseRecord& d) { stroke(p, ellipseFigure(d.rect), d.penId); });
+}
+
+bool fillPie(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillPie(r), [&](const FillPieRecord& f) {
+        fill(p, pieFigure(toQRectF(f.rect), f.startAngle, f.sweepAngle), f.brush);
+    });
+}
+
+bool drawPie(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawArc(r), [&](const DrawArcRecord& d) {
+        stroke(p, pieFigure(toQRectF(d.rect), d.startAngle, d.sweepAngle), d.penId);
+    });
+}
+
+bool drawArc(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawArc(r), [&](const DrawArcRecord& d) {
+        stroke(p, arcFigure(toQRectF(d.rect), d.startAngle, d.sweepAngle), d.penId);
+    });
+}
+
+bool fillRegion(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillRegion(r), [&](const FillObjectRecord& f) {
+        const Region* region = p.objects().get<Region>(f.objectId);
+        if (!region)
+            return;
+        // Regions are whole pixels: filled as they are, at the pixel grid.
+        QPainterPath output;
+        output.addRegion(regionPixels(p, *region).intersected(p.surfacePixels()));
+        p.beginDrawing();
+        fillOutput(p, output, f.brush);
+    });
+}
+
+bool fillPath(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillPath(r), [&](const FillObjectRecord& f) {
+        if (const Path* path = p.objects().get<Path>(f.objectId))
+            fill(p, pathFigure(*path), f.brush);
+    });
+}
+
+bool drawPath(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawPath(r), [&](const DrawPathRecord& d) {
+        if (const Path* path = p.objects().get<Path>(d.pathId))
+            stroke(p, pathFigure(*path), d.penId);
+    });
+}
+
+bool fillClosedCurve(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readFillClosedCurve(r), [&](const FillClosedCurveRecord& f) {
+        fill(p, closedCurveFigure(f.points, f.tension), f.brush, f.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    });
+}
+
+bool drawClosedCurve(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawClosedCurve(r), [&](const DrawClosedCurveRecord& d) {
+        stroke(p, closedCurveFigure(d.points, d.tension), d.penId);
+    });
+}
+
+bool drawCurve(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawCurve(r), [&](const DrawCurveRecord& d) {
+        stroke(p, curveFigure(d.points, d.tension, d.offset, d.segments), d.penId);
+    });
+}
+
+bool drawBeziers(PlusPlayer& p, const PlusRecord& r)
+{
+    return with(readDrawBeziers(r), [&](const DrawBeziersRecord& d) { stroke(p, bezierFigure(d.points), d.penId); });
+}
+
+} // namespace emf::plus::shapes

@@ -1,0 +1,165 @@
+// Brushes: hatches on the output's pixels, linear and path gradients, textures and their
+// wrap modes.
+
+#include "PlusPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+using namespace plustest;
+using emfwriter::PlusGradient;
+using emfwriter::PlusMatrix;
+
+namespace {
+
+constexpr int kBrush = 1;
+const PlusRect kWholePage{0, 0, 100, 100};
+
+int grey(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
+
+// A 2 x 2 checker board: black top-left and bottom-right.
+Payload checkerBitmap()
+{
+    QByteArray pixels;
+    for (std::uint32_t c : {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u})
+        for (int i = 0; i < 4; ++i)
+            pixels.append(char((c >> (8 * i)) & 0xFF));
+    return PlusWriter::pixelBitmap(2, 2, 8, 0x0026200A, pixels);
+}
+
+TEST(HatchBrush, LaysItsPatternOnTheOutputPixelsFromTheRenderingOrigin)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::hatchBrush(1 /* vertical */, kOpaqueBlack, kOpaqueWhite));
+    page.plus().setRenderingOrigin(3, 0);
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(ink(image, x, 50), x % 8 == 3) << x;
+}
+
+TEST(HatchBrush, PaintsItsBackColourBetweenTheLines)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::hatchBrush(0 /* horizontal */, kOpaqueRed, kOpaqueBlue));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    EXPECT_EQ(rgbAt(image, 50, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(rgbAt(image, 50, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(rgbAt(image, 50, 8), qRgb(255, 0, 0));
+}
+
+TEST(LinearGradient, RunsAcrossItsRectangleAndRepeatsBeyondIt)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::linearGradientBrush({0, 0, 50, 10}, kOpaqueBlack, kOpaqueWhite));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    EXPECT_LT(grey(image, 2, 50), 30);
+    EXPECT_NEAR(grey(image, 25, 50), 128, 16);
+    EXPECT_GT(grey(image, 48, 50), 225);
+    EXPECT_NEAR(grey(image, 75, 50), 128, 16) << "the default wrap mode tiles";
+    EXPECT_EQ(grey(image, 25, 10), grey(image, 25, 90)) << "constant across the gradient";
+}
+
+TEST(LinearGradient, FollowsItsBlendFactorsPresetColoursAndTransform)
+{
+    PlusGradient blend;
+    blend.flags = 0x08;
+    blend.blendPositions = {0, 0.5f, 1};
+    blend.blendValues = {0, 1, 1};
+    PlusGradient preset;
+    preset.flags = 0x04;
+    preset.blendPositions = {0, 0.5f, 1};
+    preset.presetColors = {kOpaqueRed, kOpaqueGreen, kOpaqueBlue};
+    PlusGradient turned;
+    turned.flags = 0x02;
+    turned.transform = PlusMatrix{0, 1, -1, 0, 100, 0}; // a quarter turn: the gradient runs down
+
+    PlusPage a;
+    a.brush(kBrush, PlusWriter::linearGradientBrush(kWholePage, kOpaqueBlack, kOpaqueWhite, blend));
+    a.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    EXPECT_GT(grey(a.render(), 60, 50), 240) << "the blend reaches the end colour half way";
+
+    PlusPage b;
+    b.brush(kBrush, PlusWriter::linearGradientBrush(kWholePage, kOpaqueBlack, kOpaqueWhite, preset));
+    b.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage colours = b.render();
+    EXPECT_GT(qRed(colours.pixel(1, 50)), 240);
+    EXPECT_GT(qGreen(colours.pixel(50, 50)), 240);
+    EXPECT_GT(qBlue(colours.pixel(98, 50)), 240);
+
+    PlusPage c;
+    c.brush(kBrush, PlusWriter::linearGradientBrush(kWholePage, kOpaqueBlack, kOpaqueWhite, turned));
+    c.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage down = c.render();
+    EXPECT_LT(grey(down, 50, 3), 30);
+    EXPECT_GT(grey(down, 50, 96), 225);
+    EXPECT_EQ(grey(down, 10, 50), grey(down, 90, 50));
+}
+
+TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueRed, {50, 50}, {kOpaqueBlue},
+                                                     {{10, 10}, {90, 10}, {90, 90}, {10, 90}}));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    const QRgb centre = image.pixel(50, 50), edge = image.pixel(12, 50), middle = image.pixel(30, 50);
+    EXPECT_GT(qRed(centre), 230);
+    EXPECT_LT(qBlue(centre), 25);
+    EXPECT_GT(qBlue(edge), 200);
+    EXPECT_NEAR(qRed(middle), 128, 30);
+    EXPECT_EQ(rgbAt(image, 5, 50), qRgb(255, 255, 255));
+}
+
+TEST(PathGradient, KeepsTheCentreColourInsideItsFocusScales)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueRed, {50, 50}, {kOpaqueBlue},
+                                                     {{10, 10}, {90, 10}, {90, 90}, {10, 90}}, {}, std::nullopt,
+                                                     PlusPoint{0.5f, 0.5f}));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    EXPECT_GT(qRed(image.pixel(33, 50)), 230);
+    EXPECT_LT(qBlue(image.pixel(33, 50)), 25);
+}
+
+TEST(TextureBrush, TilesItsImageOneImagePixelToAWorldUnit)
+{
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::textureBrush(checkerBitmap(), 0, PlusMatrix{10, 0, 0, 10, 0, 0}));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    EXPECT_TRUE(ink(image, 5, 5));
+    EXPECT_FALSE(ink(image, 15, 5));
+    EXPECT_TRUE(ink(image, 15, 15));
+    EXPECT_TRUE(ink(image, 45, 45)) << "tiled";
+}
+
+TEST(TextureBrush, FlipsOrClampsAsItsWrapModeSays)
+{
+    PlusPage flipped;
+    flipped.brush(kBrush, PlusWriter::textureBrush(checkerBitmap(), 1 /* flip x */, PlusMatrix{10, 0, 0, 10, 0, 0}));
+    flipped.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage mirror = flipped.render();
+    EXPECT_FALSE(ink(mirror, 25, 5)) << "the second tile is the first one mirrored";
+    EXPECT_TRUE(ink(mirror, 35, 5));
+
+    PlusPage clamped;
+    clamped.brush(kBrush, PlusWriter::textureBrush(checkerBitmap(), 4 /* clamp */, PlusMatrix{10, 0, 0, 10, 0, 0}));
+    clamped.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage once = clamped.render();
+    EXPECT_TRUE(ink(once, 5, 5));
+    EXPECT_FALSE(ink(once, 45, 45)) << "one copy, nothing around it";
+}
+
+TEST(SolidBrush, BlendsItsAlpha)
+{
+    PlusPage page;
+    page.fill(kWholePage, 0x800000FF);
+    EXPECT_NEAR(qRed(page.render().pixel(50, 50)), 127, 2);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// Images: bitmaps in their pixel formats and compressed files, onto rectangles and
+// parallelograms, and metafiles inside the page (EMF and placeable WMF).
+
+#include "PlusPage.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace plustest;
+
+namespace {
+
+constexpr int kImage = 1;
+
+QByteArray argbPixels(std::initializer_list<std::uint32_t> colours)
+{
+    QByteArray pixels;
+    for (std::uint32_t c : colours)
+        for (int i = 0; i < 4; ++i)
+            pixels.append(char((c >> (8 * i)) & 0xFF));
+    return pixels;
+}
+
+// A 2 x 2 bitmap: red, green on top; blue, black below.
+Payload quadrants() { return PlusWriter::pixelBitmap(2, 2, 8, 0x0026200A, argbPixels({kOpaqueRed, kOpaqueGreen, kOpaqueBlue, kOpaqueBlack})); }
+
+const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kBlack = qRgb(0, 0, 0),
+           kWhite = qRgb(255, 255, 255);
+
+QImage drawn(const Payload& image, std::function<void(PlusWriter&)> draw)
+{
+    PlusPage page;
+    page.plus().object(emfwriter::plusobject::kImage, kImage, image);
+    page.plus().property(type::SetInterpolationMode, 5);
+    draw(page.plus());
+    return page.render();
+}
+
+struct FormatCase {
+    const char* name;
+    std::function<Payload()> image;
+    QRgb topLeft;
+
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BitmapFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(BitmapFormat, DecodesItsPixels)
+{
+    const QImage image = drawn(GetParam().image(), [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 2, 2}, {0, 0, 100, 100}); });
+    // JPEG is lossy: a channel may be a step or two off.
+    const QRgb c = image.pixel(25, 25), want = GetParam().topLeft;
+    EXPECT_NEAR(qRed(c), qRed(want), 3);
+    EXPECT_NEAR(qGreen(c), qGreen(want), 3);
+    EXPECT_NEAR(qBlue(c), qBlue(want), 3);
+}
+
+// A file of the format: blue in its top-left quarter, red elsewhere (16 x 16 pixels, so that a
+// lossy format keeps the colours of each quarter).
+Payload compressed(const char* format)
+{
+    QImage source(16, 16, QImage::Format_RGB32);
+    source.fill(kRed);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.setPixel(x, y, kBlue);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    source.save(&buffer, format, 100);
+    return PlusWriter::compressedBitmap(16, 16, file);
+}
+
+// Qt writes no GIF files: a 2 x 2 one, blue top left, red elsewhere.
+Payload gif()
+{
+    const QByteArray file("GIF87a\x02\x00\x02\x00\x81\x00\x00\x00\x00\xFF\xFF\x00\x00\x00\x00\x00\x00\x00\x00"
+                          "\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x08\x06\x00\x01\x04\x18\x18\x10\x00\x3B",
+                          45);
+    return PlusWriter::compressedBitmap(2, 2, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BitmapFormat,
+    testing::Values(FormatCase{"argb32", quadrants, kRed},
+                    FormatCase{"rgb24",
+                               [] {
+                                   QByteArray rows("\x00\x00\xFF\xFF\x00\x00\x00\x00"
+                                                   "\x00\x00\x00\x00\x00\x00\x00\x00",
+                                                   16);
+                                   return PlusWriter::pixelBitmap(2, 2, 8, 0x00021808, rows);
+                               },
+                               kRed},
+                    FormatCase{"indexed8",
+                               [] {
+                                   return PlusWriter::pixelBitmap(2, 2, 4, 0x00030803, QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00", 8),
+                                                                  {kOpaqueWhite, kOpaqueGreen});
+                               },
+                               kGreen},
+                    FormatCase{"rgb565",
+                               [] { return PlusWriter::pixelBitmap(2, 2, 4, 0x00021006, QByteArray("\x1F\x00\x00\x00\x00\x00\x00\x00", 8)); },
+                               kBlue},
+                    FormatCase{"png", [] { return compressed("PNG"); }, kBlue},
+                    FormatCase{"jpeg", [] { return compressed("JPEG"); }, kBlue},
+                    FormatCase{"gif", gif, kBlue},
+                    FormatCase{"tiff", [] { return compressed("TIFF"); }, kBlue},
+                    FormatCase{"bmp", [] { return compressed("BMP"); }, kBlue}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+TEST(DrawImage, ABrokenCompressedImageDrawsNothingAndSaysNothing)
+{
+    Payload broken = compressed("PNG");
+    QByteArray bytes = broken.data();
+    bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x5A); // a chunk's checksum fails
+    Payload image;
+    image.bytes(bytes);
+    testing::internal::CaptureStderr();
+    const QImage drawnPage = drawn(image, [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 2, 2}, {0, 0, 100, 100}); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(inkCount(drawnPage), 0);
+}
+
+TEST(DrawImage, PutsASourceRectangleOnTheDestination)
+{
+    const QImage image = drawn(quadrants(), [](PlusWriter& w) { w.drawImage(kImage, {1, 0, 1, 2}, {20, 20, 40, 40}); });
+    EXPECT_EQ(rgbAt(image, 30, 30), kGreen);
+    EXPECT_EQ(rgbAt(image, 30, 50), kBlack);
+    EXPECT_EQ(rgbAt(image, 65, 30), kWhite);
+    EXPECT_EQ(rgbAt(image, 15, 30), kWhite);
+}
+
+TEST(DrawImagePoints, MapsTheImageOntoAParallelogram)
+{
+    // Top-left corner on the right: the image comes out mirrored.
+    const QImage image = drawn(quadrants(), [](PlusWriter& w) {
+        w.drawImagePoints(kImage, {0, 0, 2, 2}, {{100, 0}, {0, 0}, {100, 100}});
+    });
+    EXPECT_EQ(rgbAt(image, 75, 25), kRed);
+    EXPECT_EQ(rgbAt(image, 25, 25), kGreen);
+    EXPECT_EQ(rgbAt(image, 75, 75), kBlue);
+}
+
+// An EMF whose frame is 10 x 10 pixels of its 100 dpi device, a blue square in its top-left
+// corner.
+QByteArray nestedEmf()
+{
+    emfwriter::EmfWriter emf(254, 254, 1000, 1000, 254, 254);
+    emf.createPen(1, 5, 0, 0);
+    emf.selectObject(1);
+    emf.createBrush(2, 0, 0x00FF0000);
+    emf.selectObject(2);
+    emf.rectangle(0, 0, 6, 6);
+    return emf.finish();
+}
+
+TEST(MetafileImage, AnEmfIsDrawnByThePlayersOntoTheDestination)
+{
+    const QImage image = drawn(PlusWriter::metafileImage(3, nestedEmf()),
+                               [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 10, 10}, {20, 20, 60, 60}); });
+    EXPECT_EQ(rgbAt(image, 30, 30), kBlue);
+    EXPECT_EQ(rgbAt(image, 70, 70), kWhite);
+    EXPECT_EQ(rgbAt(image, 10, 10), kWhite);
+}
+
+TEST(MetafileImage, ASourceRectangleShowsOnlyItsPart)
+{
+    const QImage image = drawn(PlusWriter::metafileImage(3, nestedEmf()),
+                               [](PlusWriter& w) { w.drawImage(kImage, {3, 0, 7, 10}, {0, 0, 70, 100}); });
+    EXPECT_EQ(rgbAt(image, 10, 20), kBlue);   // image columns 3 to 5
+    EXPECT_EQ(rgbAt(image, 40, 20), kWhite);
+}
+
+// A placeable WMF, 100 x 100 units: a red rectangle over its left half. GDI+ gives its size
+// without the placeable header, and lays that header out in 24 bytes.
+QByteArray placeableWmf()
+{
+    Payload records;
+    const auto record = [&](std::uint16_t function, std::initializer_list<std::int16_t> params) {
+        records.u32(std::uint32_t(3 + params.size())).u16(function);
+        for (std::int16_t v : params)
+            records.i16(v);
+    };
+    record(0x02FC, {0, 0x00FF, 0, 0});     // CREATEBRUSHINDIRECT: solid, red (0x000000FF), no hatch
+    record(0x012D, {0});                   // SELECTOBJECT 0
+    record(0x02FA, {5, 0, 0, 0, 0});       // CREATEPENINDIRECT: PS_NULL
+    record(0x012D, {1});
+    record(0x041B, {101, 51, 0, 0});       // RECTANGLE bottom, right, top, left
+    record(0x0000, {});                    // EOF
+    Payload wmf;
+    wmf.u32(0x9AC6CDD7).u16(0).i16(0).i16(0).i16(100).i16(100).u16(1440).u32(0).u16(0).u16(0);
+    wmf.u16(1).u16(9).u16(0x0300).u32(std::uint32_t((18 + records.size()) / 2)).u16(2).u32(8).u16(0);
+    wmf.bytes(records.data());
+    return wmf.data();
+}
+
+TEST(MetafileImage, APlaceableWmfIsDrawnThroughTheGdiPlayer)
+{
+    const QByteArray wmf = placeableWmf();
+    Payload object;
+    object.u32(0xDBC01002).u32(2).u32(2).u32(std::uint32_t(wmf.size() - 24)).bytes(wmf);
+    const QImage image = drawn(object, [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 100, 100}, {0, 0, 100, 100}); });
+    EXPECT_EQ(rgbAt(image, 25, 50), kRed);
+    EXPECT_EQ(rgbAt(image, 75, 50), kWhite);
+}
+
+} // namespace
