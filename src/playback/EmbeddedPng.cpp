@@ -1,5 +1,5 @@
 #include "playback/EmbeddedImage.h"
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
 #include "playback/FloodFill.h"
 
-#include "playback/Deadline.h"
+#include "playback/base/Deadline.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "playback/RecordPlayer.h"
 
-#include "playback/Logging.h"
 #include "playback/RecordHandlers.h"
+#include "playback/base/Logging.h"
 
 #include <cmath>
 

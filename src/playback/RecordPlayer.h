@@ -1,13 +1,13 @@
 #pragma once
 
 #include "metafile/Metafile.h"
-#include "playback/Deadline.h"
 #include "playback/DeviceContext.h"
 #include "playback/FloodFill.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
 #include "playback/PainterClip.h"
-#include "playback/Player.h"
+#include "playback/base/Playback.h"
+#include "playback/base/Deadline.h"
 
 #include <QPainter>
 #include <QPainterPath>

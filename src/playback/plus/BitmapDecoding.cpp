@@ -2,7 +2,7 @@
 
 #include "playback/DibDecoder.h"
 #include "playback/EmbeddedImage.h"
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/Player.h"
+#include "playback/base/Playback.h"
 
 #include <cstdint>
 

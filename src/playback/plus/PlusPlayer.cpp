@@ -2,7 +2,7 @@
 
 #include "metafile/plus/Objects.h"
 #include "metafile/plus/PlusWalk.h"
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
 #include "playback/plus/NestedMetafile.h"
 #include "playback/plus/PlusHandlers.h"
 

@@ -3,11 +3,11 @@
 #include "metafile/Metafile.h"
 #include "metafile/plus/ObjectAssembler.h"
 #include "metafile/plus/PlusHeader.h"
-#include "playback/Deadline.h"
 #include "playback/Mapping.h"
 #include "playback/PainterClip.h"
-#include "playback/Player.h"
+#include "playback/base/Playback.h"
 #include "playback/RecordPlayer.h"
+#include "playback/base/Deadline.h"
 #include "playback/plus/GraphicsState.h"
 #include "playback/plus/PlusObjectTable.h"
 

@@ -1,3 +1,3 @@
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
 
 Q_LOGGING_CATEGORY(lcEmfTrace, "quorvel.emf.trace", QtWarningMsg)
