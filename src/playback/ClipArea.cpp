@@ -1,8 +1,8 @@
 #include "playback/ClipArea.h"
 
-#include "playback/OutputGeometry.h"
-#include "playback/RegionBands.h"
-#include "playback/ScanConversion.h"
+#include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RegionBands.h"
+#include "playback/geometry/ScanConversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "playback/Drawing.h"
 
 #include "playback/BrushStyle.h"
-#include "playback/FillPlacement.h"
-#include "playback/OutputGeometry.h"
 #include "playback/PenStyle.h"
 #include "playback/RasterOps.h"
-#include "playback/RasterizerFeed.h"
 #include "playback/RecordPlayer.h"
+#include "playback/geometry/FillPlacement.h"
+#include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "playback/MaskSurface.h"
 #include "playback/OutlineGlyphs.h"
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QImage>
 #include <QPaintDevice>

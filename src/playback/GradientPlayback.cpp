@@ -3,9 +3,9 @@
 
 #include "metafile/BitmapRecords.h"
 #include "playback/Blit.h"
-#include "playback/OutputGeometry.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

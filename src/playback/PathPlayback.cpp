@@ -5,10 +5,10 @@
 #include "metafile/StateRecords.h"
 #include "playback/ClipArea.h"
 #include "playback/Drawing.h"
-#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/geometry/FillPlacement.h"
 
 #include <QPainterPathStroker>
 

@@ -2,6 +2,7 @@
 
 #include "playback/BrushStyle.h"
 #include "playback/RecordPlayer.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QList>
 
@@ -148,20 +149,6 @@ StrokeStyle currentStroke(const RecordPlayer& player)
 bool penIsNull(const RecordPlayer& player)
 {
     return (player.dc().pen->style & pen::kStyleMask) == pen::kNull;
-}
-
-double dashesAlong(const QPen& pen, const QPainterPath& figure)
-{
-    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
-        return 0;
-    const QList<qreal> pattern = pen.dashPattern();
-    double period = 0;
-    for (qreal length : pattern)
-        period += length;
-    period *= pen.isCosmetic() ? 1.0 : pen.widthF();
-    if (!(period > 0))
-        return 0;
-    return figure.length() / period * double(pattern.size() / 2);
 }
 
 void limitDashes(StrokeStyle& stroke, const QPainterPath& figure)

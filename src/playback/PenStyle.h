@@ -41,8 +41,6 @@ StrokeStyle currentStroke(const RecordPlayer& player);
 // True when the selected pen draws nothing.
 bool penIsNull(const RecordPlayer& player);
 
-// About how many dashes a pen's pattern makes along a figure (none for a solid pen).
-double dashesAlong(const QPen& pen, const QPainterPath& figure);
 // The dashes of a wide pen are outlines of their own, which Qt builds in memory before it
 // fills them: along a figure that would take more of them than any page shows (a fine user
 // style along a long, self-crossing line), the pen draws solid instead.

@@ -1,6 +1,6 @@
 #include "playback/RasterOps.h"
 
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QPainterPath>
 

@@ -3,10 +3,10 @@
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
 #include "playback/Drawing.h"
-#include "playback/FillPlacement.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/geometry/FillPlacement.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
 #include "playback/TextPainter.h"
 
 #include "playback/GlyphCoverage.h"
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>

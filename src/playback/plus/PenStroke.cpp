@@ -1,6 +1,6 @@
 #include "playback/plus/PenStroke.h"
 
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 #include "playback/plus/BrushFill.h"
 #include "playback/plus/Conversions.h"
 #include "playback/plus/Figures.h"

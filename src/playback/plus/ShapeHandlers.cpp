@@ -2,7 +2,7 @@
 // Béziers, filled with a brush or stroked with a pen.
 
 #include "metafile/plus/DrawingRecords.h"
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 #include "playback/plus/BrushFill.h"
 #include "playback/plus/Conversions.h"
 #include "playback/plus/Figures.h"

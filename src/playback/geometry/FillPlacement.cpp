@@ -1,4 +1,4 @@
-#include "playback/FillPlacement.h"
+#include "playback/geometry/FillPlacement.h"
 
 #include <cmath>
 

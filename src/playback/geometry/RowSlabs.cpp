@@ -1,4 +1,4 @@
-#include "playback/RowSlabs.h"
+#include "RowSlabs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "playback/CoverageFill.h"
+#include "CoverageFill.h"
 
 #include <QImage>
 

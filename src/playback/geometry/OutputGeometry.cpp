@@ -1,4 +1,6 @@
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
+
+#include <QList>
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +203,20 @@ QPainterPath cutForStroke(const QPainterPath& path, const QRectF& box)
         }
     }
     return out;
+}
+
+double dashesAlong(const QPen& pen, const QPainterPath& figure)
+{
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
+        return 0;
+    const QList<qreal> pattern = pen.dashPattern();
+    double period = 0;
+    for (qreal length : pattern)
+        period += length;
+    period *= pen.isCosmetic() ? 1.0 : pen.widthF();
+    if (!(period > 0))
+        return 0;
+    return figure.length() / period * double(pattern.size() / 2);
 }
 
 } // namespace emf

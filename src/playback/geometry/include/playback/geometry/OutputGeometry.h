@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QPen>
 #include <QPolygonF>
 #include <QRect>
 #include <QRectF>
@@ -32,5 +33,9 @@ QPolygonF cutForFill(const QPolygonF& polygon, const QRectF& box);
 // A stroked figure cut to the box: every segment is clipped, and the pieces that stay inside
 // become open figures of their own.
 QPainterPath cutForStroke(const QPainterPath& path, const QRectF& box);
+
+// About how many dashes a pen's pattern makes along a figure (none for a solid pen): the
+// dash stroker builds an outline for each of them.
+double dashesAlong(const QPen& pen, const QPainterPath& figure);
 
 } // namespace emf

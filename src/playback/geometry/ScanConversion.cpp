@@ -1,6 +1,6 @@
-#include "playback/ScanConversion.h"
+#include "playback/geometry/ScanConversion.h"
 
-#include "playback/RegionBands.h"
+#include "playback/geometry/RegionBands.h"
 
 #include <algorithm>
 #include <cstdint>

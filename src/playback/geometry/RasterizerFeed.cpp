@@ -1,9 +1,9 @@
-#include "playback/RasterizerFeed.h"
+#include "playback/geometry/RasterizerFeed.h"
 
-#include "playback/CoverageFill.h"
-#include "playback/PenStyle.h"
-#include "playback/RowSlabs.h"
-#include "playback/ShortEdges.h"
+#include "CoverageFill.h"
+#include "RowSlabs.h"
+#include "ShortEdges.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QPainterPathStroker>
 

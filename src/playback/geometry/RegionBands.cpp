@@ -1,4 +1,4 @@
-#include "playback/RegionBands.h"
+#include "playback/geometry/RegionBands.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "playback/ShortEdges.h"
+#include "ShortEdges.h"
 
 #include <algorithm>
 #include <cmath>
