@@ -3,10 +3,10 @@
 
 #include "metafile/BitmapRecords.h"
 #include "playback/Blit.h"
-#include "playback/DibDecoder.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/raster/DibDecoder.h"
+#include "playback/raster/RasterOps.h"
 
 namespace emf::bitmaps {
 

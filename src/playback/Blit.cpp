@@ -1,9 +1,9 @@
 #include "playback/Blit.h"
 
 #include "playback/BrushStyle.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/raster/RasterOps.h"
 
 #include <QPainterPath>
 

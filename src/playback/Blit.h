@@ -4,7 +4,7 @@
 // destination needs, and drawing it, or the brush, with a raster operation.
 
 #include "metafile/Dib.h"
-#include "playback/DibDecoder.h"
+#include "playback/raster/DibDecoder.h"
 
 #include <QImage>
 #include <QPolygonF>

@@ -1,7 +1,7 @@
 #include "playback/BrushStyle.h"
 
-#include "playback/DibDecoder.h"
 #include "playback/RecordPlayer.h"
+#include "playback/raster/DibDecoder.h"
 
 namespace emf {
 

@@ -2,11 +2,11 @@
 
 #include "playback/BrushStyle.h"
 #include "playback/PenStyle.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordPlayer.h"
 #include "playback/geometry/FillPlacement.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RasterizerFeed.h"
+#include "playback/raster/RasterOps.h"
 
 #include <cmath>
 #include <optional>

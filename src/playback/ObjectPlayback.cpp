@@ -2,9 +2,9 @@
 
 #include "metafile/ObjectRecords.h"
 #include "metafile/StateRecords.h"
-#include "playback/DibDecoder.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/raster/DibDecoder.h"
 
 #include <algorithm>
 
@@ -42,6 +42,18 @@ PaletteObject* paletteAt(RecordPlayer& p, std::uint32_t index)
     return palette ? palette->get() : nullptr;
 }
 
+// A pattern brush's whole bitmap, colours resolved through the selected palette. Nothing when
+// the bitmap is malformed or too large.
+std::optional<QImage> patternImage(const DibBits& pattern, const RecordPlayer& p)
+{
+    DibColors colors;
+    colors.palette = p.dc().palette->entries;
+    auto decoded = decodeDib(pattern, colors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded->image);
+}
+
 bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
 {
     if (!r)
@@ -49,7 +61,7 @@ bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
     auto brush = std::make_shared<BrushObject>();
     brush->log = r->brush;
     if (r->brush.pattern) {
-        if (auto image = decodeDib(*r->brush.pattern, p))
+        if (auto image = patternImage(*r->brush.pattern, p))
             brush->pattern = std::make_shared<const QImage>(std::move(*image));
     }
     p.objects().set(r->index, BrushRef(std::move(brush)));

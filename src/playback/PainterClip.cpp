@@ -1,6 +1,6 @@
 #include "playback/PainterClip.h"
 
-#include "playback/RasterOps.h"
+#include "playback/raster/RasterOps.h"
 
 #include <QPaintEngine>
 

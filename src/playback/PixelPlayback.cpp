@@ -4,10 +4,10 @@
 #include "metafile/StateRecords.h"
 #include "playback/Blit.h"
 #include "playback/BrushStyle.h"
-#include "playback/FloodFill.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/raster/FloodFill.h"
+#include "playback/raster/RasterOps.h"
 
 #include <QPainterPath>
 

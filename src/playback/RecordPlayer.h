@@ -2,12 +2,12 @@
 
 #include "metafile/Metafile.h"
 #include "playback/DeviceContext.h"
-#include "playback/FloodFill.h"
 #include "playback/Mapping.h"
 #include "playback/ObjectTable.h"
 #include "playback/PainterClip.h"
-#include "playback/base/Playback.h"
 #include "playback/base/Deadline.h"
+#include "playback/base/Playback.h"
+#include "playback/raster/FloodFill.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -7,9 +7,9 @@
 
 #include "metafile/RegionRecords.h"
 #include "playback/Drawing.h"
-#include "playback/RasterOps.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
+#include "playback/raster/RasterOps.h"
 
 #include <QRegion>
 

@@ -2,7 +2,7 @@
 
 #include "metafile/ByteCursor.h"
 #include "metafile/RecordType.h"
-#include "playback/DibDecoder.h"
+#include "playback/raster/DibDecoder.h"
 
 #include <algorithm>
 #include <array>

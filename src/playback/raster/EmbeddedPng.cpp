@@ -1,5 +1,5 @@
-#include "playback/EmbeddedImage.h"
 #include "playback/base/Logging.h"
+#include "playback/raster/EmbeddedImage.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "playback/EmbeddedImage.h"
+#include "playback/raster/EmbeddedImage.h"
 
 namespace emf {
 

@@ -13,8 +13,6 @@
 
 namespace emf {
 
-class RecordPlayer;
-
 namespace dib {
 // biCompression.
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kJpeg = 4, kPng = 5, kAlphaBitfields = 6;
@@ -96,9 +94,5 @@ std::optional<DecodedDib> decodeDib(const DibBits& dib, const DibColors& colors,
 // True for a 1-bit bitmap whose colour table is black then white (or absent): what
 // recording a monochrome GDI bitmap gives. Those take the text and background colours.
 bool isPlainMonochrome(const DibBits& dib);
-
-// The whole bitmap, colours resolved through the player's selected palette (for pattern
-// brushes). Nothing when the bitmap is malformed or too large.
-std::optional<QImage> decodeDib(const DibBits& dib, const RecordPlayer& player);
 
 } // namespace emf

@@ -1,4 +1,4 @@
-#include "playback/FloodFill.h"
+#include "playback/raster/FloodFill.h"
 
 #include "playback/base/Deadline.h"
 

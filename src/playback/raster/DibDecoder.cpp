@@ -1,8 +1,7 @@
-#include "playback/DibDecoder.h"
+#include "playback/raster/DibDecoder.h"
 
 #include "metafile/ByteCursor.h"
-#include "playback/EmbeddedImage.h"
-#include "playback/RecordPlayer.h"
+#include "playback/raster/EmbeddedImage.h"
 
 #include <algorithm>
 #include <bit>
@@ -521,16 +520,6 @@ bool isPlainMonochrome(const DibBits& dib)
         return true; // no colour table at all
     const std::vector<QRgb> table = colorTable(*h, dib, DibColors{});
     return table[0] == qRgb(0, 0, 0) && table[1] == qRgb(255, 255, 255);
-}
-
-std::optional<QImage> decodeDib(const DibBits& dib, const RecordPlayer& player)
-{
-    DibColors colors;
-    colors.palette = player.dc().palette->entries;
-    auto decoded = decodeDib(dib, colors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded->image);
 }
 
 } // namespace emf
