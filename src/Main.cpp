@@ -12,8 +12,8 @@
 #include "forms/ListBoxItems.h"
 #include "metafile/Metafile.h"
 #include "paths/Paths.h"
-#include "playback/FontResolver.h"
 #include "playback/PreviewBitmap.h"
+#include "playback/text/FontResolver.h"
 #include "shell/ShellOpen.h"
 
 #include <QElapsedTimer>

@@ -3,14 +3,14 @@
 
 #include "metafile/TextRecords.h"
 #include "playback/Drawing.h"
-#include "playback/FaceCache.h"
-#include "playback/FontResolver.h"
-#include "playback/GlyphMapping.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
-#include "playback/TextDecoding.h"
-#include "playback/TextLayout.h"
-#include "playback/TextPainter.h"
+#include "playback/text/FaceCache.h"
+#include "playback/text/FontResolver.h"
+#include "playback/text/GlyphMapping.h"
+#include "playback/text/TextDecoding.h"
+#include "playback/text/TextLayout.h"
+#include "playback/text/TextPainter.h"
 
 #include <cmath>
 

@@ -3,16 +3,16 @@
 // through the same glyph painter.
 
 #include "metafile/plus/TextRecords.h"
-#include "playback/FaceCache.h"
-#include "playback/FontResolver.h"
-#include "playback/GlyphMapping.h"
-#include "playback/TextLayout.h"
-#include "playback/TextPainter.h"
 #include "playback/plus/BrushFill.h"
 #include "playback/plus/Conversions.h"
 #include "playback/plus/PlusHandlers.h"
 #include "playback/plus/PlusPlayer.h"
 #include "playback/plus/StringLayout.h"
+#include "playback/text/FaceCache.h"
+#include "playback/text/FontResolver.h"
+#include "playback/text/GlyphMapping.h"
+#include "playback/text/TextLayout.h"
+#include "playback/text/TextPainter.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "playback/FaceCache.h"
+#include "playback/text/FaceCache.h"
 
 #include <QFont>
 

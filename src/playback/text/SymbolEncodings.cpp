@@ -1,4 +1,4 @@
-#include "playback/SymbolEncodings.h"
+#include "playback/text/SymbolEncodings.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "playback/GlyphOrder.h"
+#include "GlyphOrder.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "playback/TextDecoding.h"
+#include "playback/text/TextDecoding.h"
 
 #include <QStringDecoder>
 

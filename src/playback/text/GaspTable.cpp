@@ -1,4 +1,4 @@
-#include "playback/GaspTable.h"
+#include "playback/text/GaspTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "playback/GlyphMapping.h"
+#include "playback/text/GlyphMapping.h"
 
-#include "playback/GlyphOrder.h"
+#include "GlyphOrder.h"
 
 namespace emf {
 

@@ -1,4 +1,4 @@
-#include "playback/FaceMetrics.h"
+#include "playback/text/FaceMetrics.h"
 
 #include <QByteArray>
 #include <QRawFont>

@@ -7,8 +7,8 @@
 // Qt's font engines must not be shared between threads, so each thread that plays metafiles
 // keeps its own set; the choice of face (fontconfig) is shared by the whole process.
 
-#include "playback/FaceMetrics.h"
-#include "playback/GaspTable.h"
+#include "playback/text/FaceMetrics.h"
+#include "playback/text/GaspTable.h"
 
 #include <QPainterPath>
 #include <QRawFont>

@@ -1,6 +1,6 @@
-#include "playback/TextPainter.h"
+#include "playback/text/TextPainter.h"
 
-#include "playback/GlyphCoverage.h"
+#include "GlyphCoverage.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QGlyphRun>

@@ -1,7 +1,7 @@
-#include "playback/GlyphCoverage.h"
+#include "GlyphCoverage.h"
 
-#include "playback/MaskSurface.h"
-#include "playback/OutlineGlyphs.h"
+#include "MaskSurface.h"
+#include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QImage>

@@ -6,7 +6,7 @@
 // family bits and its charset. Answers are kept for the life of the process.
 
 #include "metafile/ObjectRecords.h"
-#include "playback/SymbolEncodings.h"
+#include "playback/text/SymbolEncodings.h"
 
 #include <QString>
 

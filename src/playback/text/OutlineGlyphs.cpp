@@ -1,6 +1,6 @@
-#include "playback/OutlineGlyphs.h"
+#include "OutlineGlyphs.h"
 
-#include "playback/MaskSurface.h"
+#include "MaskSurface.h"
 
 #include <QHash>
 #include <QPainter>

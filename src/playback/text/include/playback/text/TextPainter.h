@@ -4,9 +4,9 @@
 // run per face, not one call per character), then underline and strikeout, all turned with the
 // text. Or, while a path is being recorded, gives the glyphs' outlines instead.
 
-#include "playback/GaspTable.h"
-#include "playback/GlyphMapping.h"
-#include "playback/TextLayout.h"
+#include "playback/text/GaspTable.h"
+#include "playback/text/GlyphMapping.h"
+#include "playback/text/TextLayout.h"
 
 #include <QColor>
 #include <QPainter>

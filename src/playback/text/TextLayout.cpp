@@ -1,4 +1,4 @@
-#include "playback/TextLayout.h"
+#include "playback/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 // transform mirrors or shears the glyphs, and the orientation turns the glyphs apart from the
 // baseline.
 
-#include "playback/FaceMetrics.h"
+#include "playback/text/FaceMetrics.h"
 
 #include <QPointF>
 #include <QPolygonF>

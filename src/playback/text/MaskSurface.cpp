@@ -1,4 +1,4 @@
-#include "playback/MaskSurface.h"
+#include "MaskSurface.h"
 
 #include <cstring>
 

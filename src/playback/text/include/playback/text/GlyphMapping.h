@@ -4,8 +4,8 @@
 // where it has the glyph, a fallback face per glyph where it does not, the missing-glyph box
 // where no face has it.
 
-#include "playback/FaceCache.h"
-#include "playback/FontResolver.h"
+#include "playback/text/FaceCache.h"
+#include "playback/text/FontResolver.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "playback/FontResolver.h"
+#include "playback/text/FontResolver.h"
 
-#include "playback/TextDecoding.h"
+#include "playback/text/TextDecoding.h"
 
 #include <QHash>
 
