@@ -3,12 +3,12 @@
 // uses it; after that there is no path until the next BeginPath.
 
 #include "metafile/StateRecords.h"
-#include "playback/ClipArea.h"
 #include "playback/Drawing.h"
 #include "playback/PenStyle.h"
 #include "playback/RecordHandlers.h"
 #include "playback/RecordPlayer.h"
 #include "playback/geometry/FillPlacement.h"
+#include "playback/state/ClipArea.h"
 
 #include <QPainterPathStroker>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "metafile/Metafile.h"
-#include "playback/DeviceContext.h"
-#include "playback/Mapping.h"
-#include "playback/ObjectTable.h"
-#include "playback/PainterClip.h"
 #include "playback/base/Deadline.h"
 #include "playback/base/Playback.h"
 #include "playback/raster/FloodFill.h"
+#include "playback/state/DeviceContext.h"
+#include "playback/state/Mapping.h"
+#include "playback/state/ObjectTable.h"
+#include "playback/state/PainterClip.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "playback/ClipArea.h"
+#include "playback/state/ClipArea.h"
 
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RegionBands.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/GdiObjects.h"
+#include "playback/state/GdiObjects.h"
 
 #include <cstdint>
 #include <vector>

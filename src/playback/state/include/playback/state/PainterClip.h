@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/ClipArea.h"
-#include "playback/ClipMask.h"
+#include "playback/state/ClipArea.h"
+#include "playback/state/ClipMask.h"
 
 #include <QPainter>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "playback/PainterClip.h"
+#include "playback/state/PainterClip.h"
 
 #include "playback/raster/RasterOps.h"
 

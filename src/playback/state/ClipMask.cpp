@@ -1,4 +1,4 @@
-#include "playback/ClipMask.h"
+#include "playback/state/ClipMask.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "metafile/Geometry.h"
-#include "playback/ClipArea.h"
-#include "playback/GdiObjects.h"
+#include "playback/state/ClipArea.h"
+#include "playback/state/GdiObjects.h"
 
 #include <QPainterPath>
 #include <QPointF>

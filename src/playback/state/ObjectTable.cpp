@@ -1,4 +1,4 @@
-#include "playback/ObjectTable.h"
+#include "playback/state/ObjectTable.h"
 
 namespace emf {
 

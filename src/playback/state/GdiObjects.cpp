@@ -1,4 +1,4 @@
-#include "playback/GdiObjects.h"
+#include "playback/state/GdiObjects.h"
 
 namespace emf {
 

@@ -1,4 +1,4 @@
-#include "playback/Mapping.h"
+#include "playback/state/Mapping.h"
 
 #include <cmath>
 #include <cstdlib>

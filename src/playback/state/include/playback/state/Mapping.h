@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metafile/Header.h"
-#include "playback/DeviceContext.h"
+#include "playback/state/DeviceContext.h"
 
 #include <QRectF>
 #include <QTransform>
