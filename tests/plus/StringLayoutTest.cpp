@@ -1,6 +1,6 @@
 // DrawString's line breaking, on characters of known advances.
 
-#include "playback/plus/StringLayout.h"
+#include "StringLayout.h"
 
 #include <gtest/gtest.h>
 

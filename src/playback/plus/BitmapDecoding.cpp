@@ -1,4 +1,4 @@
-#include "playback/plus/BitmapDecoding.h"
+#include "BitmapDecoding.h"
 
 #include "playback/base/Logging.h"
 #include "playback/raster/DibDecoder.h"

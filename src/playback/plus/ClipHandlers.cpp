@@ -1,11 +1,11 @@
 // Clipping: rectangles, paths and regions combined with the clip in force, and its offset.
 
+#include "Conversions.h"
+#include "Figures.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "RegionPixels.h"
 #include "metafile/plus/StateRecords.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/RegionPixels.h"
 
 #include <cmath>
 

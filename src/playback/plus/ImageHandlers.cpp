@@ -1,13 +1,13 @@
 // Images: bitmaps (pixel data or compressed files) and metafiles, a source rectangle of them
 // onto a rectangle or a parallelogram.
 
+#include "BitmapDecoding.h"
+#include "Conversions.h"
+#include "NestedMetafile.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
 #include "metafile/plus/DrawingRecords.h"
-#include "playback/Blit.h"
-#include "playback/plus/BitmapDecoding.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/NestedMetafile.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
+#include "playback/gdi/Blit.h"
 
 #include <cmath>
 

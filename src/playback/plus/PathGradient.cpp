@@ -1,7 +1,7 @@
-#include "playback/plus/PathGradient.h"
+#include "PathGradient.h"
 
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
+#include "Conversions.h"
+#include "Figures.h"
 
 #include <algorithm>
 #include <cmath>

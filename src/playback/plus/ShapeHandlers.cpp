@@ -1,15 +1,15 @@
 // Shapes: rectangles, polygons, lines, ellipses, pies and arcs, paths, regions, curves and
 // Béziers, filled with a brush or stroked with a pen.
 
+#include "BrushFill.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "PenStroke.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "RegionPixels.h"
 #include "metafile/plus/DrawingRecords.h"
 #include "playback/geometry/OutputGeometry.h"
-#include "playback/plus/BrushFill.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PenStroke.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/RegionPixels.h"
 
 namespace emf::plus::shapes {
 

@@ -1,10 +1,10 @@
 // The graphics state: Save and Restore, containers, the world and page transforms, and the
 // rendering properties.
 
+#include "Conversions.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
 #include "metafile/plus/StateRecords.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
 
 namespace emf::plus::state {
 

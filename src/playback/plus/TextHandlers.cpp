@@ -2,12 +2,12 @@
 // glyphs where the record says. Both choose their face as the GDI text records do and draw
 // through the same glyph painter.
 
+#include "BrushFill.h"
+#include "Conversions.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "StringLayout.h"
 #include "metafile/plus/TextRecords.h"
-#include "playback/plus/BrushFill.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/StringLayout.h"
 #include "playback/text/FaceCache.h"
 #include "playback/text/FontResolver.h"
 #include "playback/text/GlyphMapping.h"

@@ -1,4 +1,4 @@
-#include "playback/plus/WmfConversion.h"
+#include "WmfConversion.h"
 
 #include "metafile/ByteCursor.h"
 #include "metafile/RecordType.h"

@@ -1,11 +1,11 @@
 // Records that work on single pixels: EMR_SETPIXELV and EMR_EXTFLOODFILL.
 
+#include "BrushStyle.h"
+#include "RecordHandlers.h"
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
-#include "playback/Blit.h"
-#include "playback/BrushStyle.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/Blit.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/raster/FloodFill.h"
 #include "playback/raster/RasterOps.h"
 

@@ -1,4 +1,4 @@
-#include "playback/RecordHandlers.h"
+#include "RecordHandlers.h"
 
 #include <array>
 

@@ -5,10 +5,10 @@
 // the clip narrowed to it: Qt's own fill of thousands of rectangles costs far more than their
 // number.
 
+#include "Drawing.h"
+#include "RecordHandlers.h"
 #include "metafile/RegionRecords.h"
-#include "playback/Drawing.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/raster/RasterOps.h"
 
 #include <QRegion>

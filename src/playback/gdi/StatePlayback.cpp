@@ -1,8 +1,8 @@
 // Records that change the device context's modes, colours, mapping and transforms.
 
+#include "RecordHandlers.h"
 #include "metafile/StateRecords.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "playback/PenStyle.h"
+#include "PenStyle.h"
 
-#include "playback/BrushStyle.h"
-#include "playback/RecordPlayer.h"
+#include "BrushStyle.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
-#include "playback/Drawing.h"
+#include "Drawing.h"
 
-#include "playback/BrushStyle.h"
-#include "playback/PenStyle.h"
-#include "playback/RecordPlayer.h"
+#include "BrushStyle.h"
+#include "PenStyle.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/FillPlacement.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RasterizerFeed.h"

@@ -1,11 +1,11 @@
 // Records that draw lines, polygons, Béziers and the closed shapes.
 
+#include "Drawing.h"
+#include "PenStyle.h"
+#include "RecordHandlers.h"
 #include "metafile/DrawingRecords.h"
 #include "metafile/StateRecords.h"
-#include "playback/Drawing.h"
-#include "playback/PenStyle.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/FillPlacement.h"
 
 #include <QtMath>

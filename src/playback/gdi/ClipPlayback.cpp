@@ -1,10 +1,10 @@
 // Clipping records. Clip regions are sets of output pixels, combined the way GDI combines
 // regions on its device.
 
+#include "RecordHandlers.h"
 #include "metafile/RegionRecords.h"
 #include "metafile/StateRecords.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 
 #include <cmath>
 

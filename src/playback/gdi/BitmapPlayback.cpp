@@ -1,10 +1,10 @@
 // Bitmap records: the block transfers and the DIB records. Destinations go through the whole
 // logical-to-output transform, so a rotated or sheared world transform turns the bitmap.
 
+#include "RecordHandlers.h"
 #include "metafile/BitmapRecords.h"
-#include "playback/Blit.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/Blit.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/raster/DibDecoder.h"
 #include "playback/raster/RasterOps.h"
 

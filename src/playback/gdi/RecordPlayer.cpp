@@ -1,6 +1,6 @@
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 
-#include "playback/RecordHandlers.h"
+#include "RecordHandlers.h"
 #include "playback/base/Logging.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "playback/BrushStyle.h"
+#include "BrushStyle.h"
 
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/raster/DibDecoder.h"
 
 namespace emf {

@@ -2,11 +2,11 @@
 // filled, stroked or made the clip region. A finished path is consumed by the record that
 // uses it; after that there is no path until the next BeginPath.
 
+#include "Drawing.h"
+#include "PenStyle.h"
+#include "RecordHandlers.h"
 #include "metafile/StateRecords.h"
-#include "playback/Drawing.h"
-#include "playback/PenStyle.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/FillPlacement.h"
 #include "playback/state/ClipArea.h"
 

@@ -1,10 +1,10 @@
 // Text records: each glyph where the record puts it, through the current mapping, in the face
 // that stands in for the one the page named.
 
+#include "Drawing.h"
+#include "RecordHandlers.h"
 #include "metafile/TextRecords.h"
-#include "playback/Drawing.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/text/FaceCache.h"
 #include "playback/text/FontResolver.h"
 #include "playback/text/GlyphMapping.h"

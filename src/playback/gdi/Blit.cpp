@@ -1,7 +1,7 @@
-#include "playback/Blit.h"
+#include "playback/gdi/Blit.h"
 
-#include "playback/BrushStyle.h"
-#include "playback/RecordPlayer.h"
+#include "BrushStyle.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/raster/RasterOps.h"
 

@@ -1,9 +1,9 @@
 // Records that create, select and delete graphics objects.
 
+#include "RecordHandlers.h"
 #include "metafile/ObjectRecords.h"
 #include "metafile/StateRecords.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/raster/DibDecoder.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // EMR_COMMENT: private data, EMF+ records and public comments. None of them draws: in an
 // EMF+ dual file the GDI records that follow carry the same picture.
 
+#include "RecordHandlers.h"
 #include "metafile/CommentRecord.h"
-#include "playback/RecordHandlers.h"
 
 namespace emf::comments {
 

@@ -1,10 +1,10 @@
 // EMR_GRADIENTFILL: rectangles shaded from one edge to the other and triangles shaded between
 // their corners. They follow the whole logical-to-output transform, so they turn with it.
 
+#include "RecordHandlers.h"
 #include "metafile/BitmapRecords.h"
-#include "playback/Blit.h"
-#include "playback/RecordHandlers.h"
-#include "playback/RecordPlayer.h"
+#include "playback/gdi/Blit.h"
+#include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QLinearGradient>
