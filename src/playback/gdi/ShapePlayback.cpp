@@ -51,6 +51,39 @@ QPainterPath polylinePath(std::span<const QPointF> vertices)
     return path;
 }
 
+QPainterPath polygonPath(std::span<const QPointF> vertices)
+{
+    QPainterPath path = polylinePath(vertices);
+    path.closeSubpath();
+    return path;
+}
+
+// The figures of a PolyPolyline or PolyPolygon record: one per count of vertices, those of
+// fewer than two left out.
+QPainterPath figuresOf(std::span<const QPointF> vertices, std::span<const std::uint32_t> counts, bool closed)
+{
+    QPainterPath figures;
+    std::size_t first = 0;
+    for (std::uint32_t count : counts) {
+        if (count >= 2) {
+            const std::span<const QPointF> figure = vertices.subspan(first, count);
+            figures.addPath(closed ? polygonPath(figure) : polylinePath(figure));
+        }
+        first += count;
+    }
+    return figures;
+}
+
+// Cubic Béziers through the vertices: a start point, then three points per curve.
+QPainterPath bezierPath(std::span<const QPointF> vertices)
+{
+    QPainterPath path;
+    path.moveTo(vertices[0]);
+    for (std::size_t i = 1; i + 2 < vertices.size(); i += 3)
+        path.cubicTo(vertices[i], vertices[i + 1], vertices[i + 2]);
+    return path;
+}
+
 // Straight lines from the current position: LineTo and PolylineTo.
 void linesFromCurrentPosition(RecordPlayer& p, std::span<const PointL> points)
 {
@@ -91,6 +124,13 @@ QPointF toLogical(const RecordPlayer& p, const QPointF& output, const QPointF& f
 }
 
 // --- Shapes with a bounding box ---------------------------------------------------------
+
+// A shape's box in logical units, for building the shape there when the world transform turns
+// or shears it.
+QRectF logicalBox(const RectL& box)
+{
+    return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).normalized();
+}
 
 enum class Shape { Rectangle, RoundRect, Ellipse, Arc, Chord, Pie };
 
@@ -224,7 +264,7 @@ void drawShape(RecordPlayer& p, const ShapeRecord& r)
     if (t.type() > QTransform::TxScale) {
         // Turned or sheared by the world transform: the shape is built in logical units and
         // turns with it.
-        const QRectF box = QRectF(QPointF(r.box.left, r.box.top), QPointF(r.box.right, r.box.bottom)).normalized();
+        const QRectF box = logicalBox(r.box);
         const bool counterClockwise = p.dc().arcDirection == mode::kCounterClockwise;
         const QPainterPath logical = shapeOutline(r, box, toPoint(r.start), toPoint(r.end),
                                                   QSizeF(std::abs(double(r.corner.cx)), std::abs(double(r.corner.cy))),
@@ -328,13 +368,10 @@ bool polygon(RecordPlayer& p, const Record& r)
     if (poly->points.size() < 2)
         return true;
     const auto vertices = outputVertices(p, poly->points);
-    if (PathState* path = recordingPath(p)) {
-        QPainterPath figure = polylinePath(vertices);
-        figure.closeSubpath();
-        addFigures(*path, figure);
-    } else {
+    if (PathState* path = recordingPath(p))
+        addFigures(*path, polygonPath(vertices));
+    else
         drawOutputPolygon(p, vertices);
-    }
     return true;
 }
 
@@ -345,12 +382,7 @@ bool polyBezier(RecordPlayer& p, const Record& r)
         return false;
     if (poly->points.size() < 4)
         return true;
-    const auto v = outputVertices(p, poly->points);
-    QPainterPath figure;
-    figure.moveTo(v[0]);
-    for (std::size_t i = 1; i + 2 < v.size(); i += 3)
-        figure.cubicTo(v[i], v[i + 1], v[i + 2]);
-    recordOrDraw(p, figure, Paint::Stroke);
+    recordOrDraw(p, bezierPath(outputVertices(p, poly->points)), Paint::Stroke);
     return true;
 }
 
@@ -362,12 +394,8 @@ bool polyBezierTo(RecordPlayer& p, const Record& r)
     const std::size_t curves = poly->points.size() / 3;
     if (curves == 0)
         return true;
-    const auto v = outputVertices(p, poly->points, true);
-    QPainterPath figure;
-    figure.moveTo(v[0]);
-    for (std::size_t i = 1; i + 2 < v.size(); i += 3)
-        figure.cubicTo(v[i], v[i + 1], v[i + 2]);
-    finishFromCurrentPosition(p, figure, toPoint(poly->points[curves * 3 - 1]));
+    finishFromCurrentPosition(p, bezierPath(outputVertices(p, poly->points, true)),
+                              toPoint(poly->points[curves * 3 - 1]));
     return true;
 }
 
@@ -376,15 +404,7 @@ bool polyPolyline(RecordPlayer& p, const Record& r)
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
         return false;
-    const auto v = outputVertices(p, poly->points);
-    QPainterPath figures;
-    std::size_t first = 0;
-    for (std::uint32_t count : poly->counts) {
-        if (count >= 2)
-            figures.addPath(polylinePath(v.subspan(first, count)));
-        first += count;
-    }
-    recordOrDraw(p, figures, Paint::Stroke);
+    recordOrDraw(p, figuresOf(outputVertices(p, poly->points), poly->counts, false), Paint::Stroke);
     return true;
 }
 
@@ -393,17 +413,7 @@ bool polyPolygon(RecordPlayer& p, const Record& r)
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
         return false;
-    const auto v = outputVertices(p, poly->points);
-    QPainterPath figures;
-    std::size_t first = 0;
-    for (std::uint32_t count : poly->counts) {
-        if (count >= 2) {
-            QPainterPath figure = polylinePath(v.subspan(first, count));
-            figure.closeSubpath();
-            figures.addPath(figure);
-        }
-        first += count;
-    }
+    const QPainterPath figures = figuresOf(outputVertices(p, poly->points), poly->counts, true);
     if (PathState* path = recordingPath(p))
         addFigures(*path, figures);
     else
@@ -516,7 +526,7 @@ bool arcTo(RecordPlayer& p, const Record& r)
     const QTransform& t = p.logicalToOutput();
     QPainterPath arcPath;
     if (t.type() > QTransform::TxScale) {
-        const QRectF box = QRectF(QPointF(s->box.left, s->box.top), QPointF(s->box.right, s->box.bottom)).normalized();
+        const QRectF box = logicalBox(s->box);
         arcPath = outputFigure(p, shapeOutline(*s, box, toPoint(s->start), toPoint(s->end), {},
                                                p.dc().arcDirection == mode::kCounterClockwise));
     } else {
