@@ -34,6 +34,16 @@ bool selectAny(RecordPlayer& p, const GdiObject& object)
         || select<PaletteRef>(p, object);
 }
 
+// Selects what an index names: a stock object, or the object in that slot of the table (an
+// empty slot or an index outside the table selects nothing).
+template <typename Select> void selectIndexed(RecordPlayer& p, std::uint32_t index, Select select)
+{
+    if (index & stock::kFlag)
+        select(p, stock::object(index & ~stock::kFlag));
+    else if (const GdiObject* object = p.objects().get(index))
+        select(p, *object);
+}
+
 // The palette a metafile created at index, or nullptr when the slot holds none.
 PaletteObject* paletteAt(RecordPlayer& p, std::uint32_t index)
 {
@@ -155,12 +165,7 @@ bool selectPalette(RecordPlayer& p, const Record& record)
     const auto index = readU32Record(record);
     if (!index)
         return false;
-    if (*index & stock::kFlag) {
-        select<PaletteRef>(p, stock::object(*index & ~stock::kFlag));
-        return true;
-    }
-    if (const GdiObject* object = p.objects().get(*index))
-        select<PaletteRef>(p, *object);
+    selectIndexed(p, *index, select<PaletteRef>);
     return true;
 }
 
@@ -169,13 +174,7 @@ bool selectObject(RecordPlayer& p, const Record& record)
     const auto index = readU32Record(record);
     if (!index)
         return false;
-    if (*index & stock::kFlag) {
-        selectAny(p, stock::object(*index & ~stock::kFlag));
-        return true;
-    }
-    // An empty slot or an index outside the table selects nothing.
-    if (const GdiObject* object = p.objects().get(*index))
-        selectAny(p, *object);
+    selectIndexed(p, *index, selectAny);
     return true;
 }
 
