@@ -64,7 +64,7 @@ std::optional<PlacedImage> placeMask(RecordPlayer& p, const BlitMask& mask, cons
 }
 
 // A transfer of a source rectangle onto a destination rectangle with a ternary operation.
-bool transfer(RecordPlayer& p, const BlitRect& destination, std::uint32_t rop, const BlitSource& source)
+WellFormed transfer(RecordPlayer& p, const BlitRect& destination, std::uint32_t rop, const BlitSource& source)
 {
     const std::uint8_t op = rop::index(rop);
     if (!rop::usesSource(op)) {
@@ -105,7 +105,7 @@ SourceOptions dibSourceOptions(const RecordPlayer& p)
 
 } // namespace
 
-bool bitBlt(RecordPlayer& p, const Record& r)
+WellFormed bitBlt(RecordPlayer& p, const Record& r)
 {
     const auto record = r.kind() == RecordType::StretchBlt ? readStretchBltRecord(r) : readBitBltRecord(r);
     if (!record)
@@ -113,7 +113,7 @@ bool bitBlt(RecordPlayer& p, const Record& r)
     return transfer(p, record->destination, record->rop, record->source);
 }
 
-bool maskBlt(RecordPlayer& p, const Record& r)
+WellFormed maskBlt(RecordPlayer& p, const Record& r)
 {
     const auto record = readMaskBltRecord(r);
     if (!record)
@@ -142,7 +142,7 @@ bool maskBlt(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool plgBlt(RecordPlayer& p, const Record& r)
+WellFormed plgBlt(RecordPlayer& p, const Record& r)
 {
     const auto record = readPlgBltRecord(r);
     if (!record)
@@ -169,7 +169,7 @@ bool plgBlt(RecordPlayer& p, const Record& r)
     return !malformed;
 }
 
-bool transparentBlt(RecordPlayer& p, const Record& r)
+WellFormed transparentBlt(RecordPlayer& p, const Record& r)
 {
     const auto record = readTransparentBltRecord(r);
     if (!record)
@@ -191,7 +191,7 @@ bool transparentBlt(RecordPlayer& p, const Record& r)
     return !malformed;
 }
 
-bool alphaBlend(RecordPlayer& p, const Record& r)
+WellFormed alphaBlend(RecordPlayer& p, const Record& r)
 {
     const auto record = readAlphaBlendRecord(r);
     if (!record)
@@ -209,7 +209,7 @@ bool alphaBlend(RecordPlayer& p, const Record& r)
     return !malformed;
 }
 
-bool stretchDiBits(RecordPlayer& p, const Record& r)
+WellFormed stretchDiBits(RecordPlayer& p, const Record& r)
 {
     const auto record = readStretchDiBitsRecord(r);
     if (!record)
@@ -232,7 +232,7 @@ bool stretchDiBits(RecordPlayer& p, const Record& r)
     return !malformed;
 }
 
-bool setDiBitsToDevice(RecordPlayer& p, const Record& r)
+WellFormed setDiBitsToDevice(RecordPlayer& p, const Record& r)
 {
     const auto record = readSetDiBitsToDeviceRecord(r);
     if (!record)

@@ -37,7 +37,7 @@ int wholePixels(double v)
 
 } // namespace
 
-bool intersectClipRect(RecordPlayer& p, const Record& r)
+WellFormed intersectClipRect(RecordPlayer& p, const Record& r)
 {
     const auto rect = readRectRecord(r);
     if (!rect)
@@ -46,7 +46,7 @@ bool intersectClipRect(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool excludeClipRect(RecordPlayer& p, const Record& r)
+WellFormed excludeClipRect(RecordPlayer& p, const Record& r)
 {
     const auto rect = readRectRecord(r);
     if (!rect)
@@ -55,7 +55,7 @@ bool excludeClipRect(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool offsetClipRgn(RecordPlayer& p, const Record& r)
+WellFormed offsetClipRgn(RecordPlayer& p, const Record& r)
 {
     const auto offset = readPointRecord(r);
     if (!offset)
@@ -68,7 +68,7 @@ bool offsetClipRgn(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool extSelectClipRgn(RecordPlayer& p, const Record& r)
+WellFormed extSelectClipRgn(RecordPlayer& p, const Record& r)
 {
     const auto select = readExtSelectClipRgnRecord(r);
     if (!select)
@@ -86,7 +86,7 @@ bool extSelectClipRgn(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setMetaRgn(RecordPlayer& p, const Record&)
+WellFormed setMetaRgn(RecordPlayer& p, const Record&)
 {
     // The current clip joins the meta region, and the clip starts afresh inside it.
     p.dc().metaClip.intersect(p.dc().clip);

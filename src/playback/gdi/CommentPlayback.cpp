@@ -6,7 +6,7 @@
 
 namespace emf::comments {
 
-bool comment(RecordPlayer&, const Record& r)
+WellFormed comment(RecordPlayer&, const Record& r)
 {
     return readCommentRecord(r).has_value();
 }

@@ -139,7 +139,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
 
 } // namespace
 
-bool gradientFill(RecordPlayer& p, const Record& r)
+WellFormed gradientFill(RecordPlayer& p, const Record& r)
 {
     const auto record = readGradientFillRecord(r);
     if (!record)

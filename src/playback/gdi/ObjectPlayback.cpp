@@ -64,7 +64,7 @@ std::optional<QImage> patternImage(const DibBits& pattern, const RecordPlayer& p
     return std::move(decoded->image);
 }
 
-bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
+WellFormed storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
 {
     if (!r)
         return false;
@@ -80,7 +80,7 @@ bool storeBrush(RecordPlayer& p, const std::optional<CreateBrushRecord>& r)
 
 } // namespace
 
-bool createPen(RecordPlayer& p, const Record& record)
+WellFormed createPen(RecordPlayer& p, const Record& record)
 {
     const auto r = readCreatePenRecord(record);
     if (!r)
@@ -89,7 +89,7 @@ bool createPen(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool extCreatePen(RecordPlayer& p, const Record& record)
+WellFormed extCreatePen(RecordPlayer& p, const Record& record)
 {
     const auto r = readExtCreatePenRecord(record);
     if (!r)
@@ -98,22 +98,22 @@ bool extCreatePen(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool createBrushIndirect(RecordPlayer& p, const Record& record)
+WellFormed createBrushIndirect(RecordPlayer& p, const Record& record)
 {
     return storeBrush(p, readCreateBrushIndirectRecord(record));
 }
 
-bool createDibPatternBrush(RecordPlayer& p, const Record& record)
+WellFormed createDibPatternBrush(RecordPlayer& p, const Record& record)
 {
     return storeBrush(p, readCreateDibPatternBrushRecord(record));
 }
 
-bool createMonoBrush(RecordPlayer& p, const Record& record)
+WellFormed createMonoBrush(RecordPlayer& p, const Record& record)
 {
     return storeBrush(p, readCreateMonoBrushRecord(record));
 }
 
-bool extCreateFont(RecordPlayer& p, const Record& record)
+WellFormed extCreateFont(RecordPlayer& p, const Record& record)
 {
     auto r = readExtCreateFontRecord(record);
     if (!r)
@@ -124,7 +124,7 @@ bool extCreateFont(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool createPalette(RecordPlayer& p, const Record& record)
+WellFormed createPalette(RecordPlayer& p, const Record& record)
 {
     auto r = readCreatePaletteRecord(record);
     if (!r)
@@ -135,7 +135,7 @@ bool createPalette(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool setPaletteEntries(RecordPlayer& p, const Record& record)
+WellFormed setPaletteEntries(RecordPlayer& p, const Record& record)
 {
     const auto r = readSetPaletteEntriesRecord(record);
     if (!r)
@@ -149,7 +149,7 @@ bool setPaletteEntries(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool resizePalette(RecordPlayer& p, const Record& record)
+WellFormed resizePalette(RecordPlayer& p, const Record& record)
 {
     const auto r = readResizePaletteRecord(record);
     if (!r)
@@ -160,7 +160,7 @@ bool resizePalette(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool selectPalette(RecordPlayer& p, const Record& record)
+WellFormed selectPalette(RecordPlayer& p, const Record& record)
 {
     const auto index = readU32Record(record);
     if (!index)
@@ -169,7 +169,7 @@ bool selectPalette(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool selectObject(RecordPlayer& p, const Record& record)
+WellFormed selectObject(RecordPlayer& p, const Record& record)
 {
     const auto index = readU32Record(record);
     if (!index)
@@ -178,7 +178,7 @@ bool selectObject(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool deleteObject(RecordPlayer& p, const Record& record)
+WellFormed deleteObject(RecordPlayer& p, const Record& record)
 {
     const auto index = readU32Record(record);
     if (!index)

@@ -43,7 +43,7 @@ QPainterPath* closedPath(RecordPlayer& p)
 
 } // namespace
 
-bool beginPath(RecordPlayer& p, const Record&)
+WellFormed beginPath(RecordPlayer& p, const Record&)
 {
     PathState& path = p.dc().path;
     path = PathState{};
@@ -51,7 +51,7 @@ bool beginPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool endPath(RecordPlayer& p, const Record&)
+WellFormed endPath(RecordPlayer& p, const Record&)
 {
     PathState& path = p.dc().path;
     if (path.recording) {
@@ -61,7 +61,7 @@ bool endPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool closeFigure(RecordPlayer& p, const Record&)
+WellFormed closeFigure(RecordPlayer& p, const Record&)
 {
     PathState& path = p.dc().path;
     if (path.recording && !path.output.isEmpty()) {
@@ -71,13 +71,13 @@ bool closeFigure(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool abortPath(RecordPlayer& p, const Record&)
+WellFormed abortPath(RecordPlayer& p, const Record&)
 {
     p.dc().path = PathState{};
     return true;
 }
 
-bool fillPath(RecordPlayer& p, const Record&)
+WellFormed fillPath(RecordPlayer& p, const Record&)
 {
     // Open figures are closed by the fill.
     if (auto output = takeClosedPath(p))
@@ -85,14 +85,14 @@ bool fillPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool strokePath(RecordPlayer& p, const Record&)
+WellFormed strokePath(RecordPlayer& p, const Record&)
 {
     if (auto output = takeClosedPath(p))
         strokeOutputPath(p, *output);
     return true;
 }
 
-bool strokeAndFillPath(RecordPlayer& p, const Record&)
+WellFormed strokeAndFillPath(RecordPlayer& p, const Record&)
 {
     // Filled and stroked as one figure: under a ROP2 mode every pixel changes once.
     if (auto output = takeClosedPath(p))
@@ -100,7 +100,7 @@ bool strokeAndFillPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool flattenPath(RecordPlayer& p, const Record&)
+WellFormed flattenPath(RecordPlayer& p, const Record&)
 {
     if (QPainterPath* path = closedPath(p)) {
         QPainterPath flat;
@@ -111,7 +111,7 @@ bool flattenPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool widenPath(RecordPlayer& p, const Record&)
+WellFormed widenPath(RecordPlayer& p, const Record&)
 {
     QPainterPath* path = closedPath(p);
     if (!path)
@@ -132,7 +132,7 @@ bool widenPath(RecordPlayer& p, const Record&)
     return true;
 }
 
-bool selectClipPath(RecordPlayer& p, const Record& r)
+WellFormed selectClipPath(RecordPlayer& p, const Record& r)
 {
     const auto mode = readU32Record(r);
     if (!mode)

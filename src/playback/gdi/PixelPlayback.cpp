@@ -42,7 +42,7 @@ FloodPaint floodPaint(const RecordPlayer& p, const QBrush& brush, bool backgroun
 
 } // namespace
 
-bool setPixelV(RecordPlayer& p, const Record& r)
+WellFormed setPixelV(RecordPlayer& p, const Record& r)
 {
     const auto record = readSetPixelRecord(r);
     if (!record)
@@ -61,7 +61,7 @@ bool setPixelV(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool extFloodFill(RecordPlayer& p, const Record& r)
+WellFormed extFloodFill(RecordPlayer& p, const Record& r)
 {
     const auto record = readExtFloodFillRecord(r);
     if (!record)

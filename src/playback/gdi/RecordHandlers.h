@@ -1,135 +1,136 @@
 #pragma once
 
 #include "metafile/Record.h"
+#include "playback/base/Playback.h"
 
 namespace emf {
 
 class RecordPlayer;
 
-// A record handler plays one record. It returns false when the record's contents are
-// malformed and it was skipped; the player counts those.
-using RecordHandler = bool (*)(RecordPlayer& player, const Record& record);
+// A record handler plays one record, and says whether its contents were well-formed: a
+// malformed record is skipped, and the player counts it.
+using RecordHandler = WellFormed (*)(RecordPlayer& player, const Record& record);
 
 // The handler for a record type, or nullptr when the player does not draw that type.
 RecordHandler handlerFor(std::uint32_t type);
 
 // The families of handlers, one file each.
 namespace state {
-bool setMapMode(RecordPlayer&, const Record&);
-bool setWindowExt(RecordPlayer&, const Record&);
-bool setWindowOrg(RecordPlayer&, const Record&);
-bool setViewportExt(RecordPlayer&, const Record&);
-bool setViewportOrg(RecordPlayer&, const Record&);
-bool scaleViewportExt(RecordPlayer&, const Record&);
-bool scaleWindowExt(RecordPlayer&, const Record&);
-bool setWorldTransform(RecordPlayer&, const Record&);
-bool modifyWorldTransform(RecordPlayer&, const Record&);
-bool saveDc(RecordPlayer&, const Record&);
-bool restoreDc(RecordPlayer&, const Record&);
-bool setBkMode(RecordPlayer&, const Record&);
-bool setBkColor(RecordPlayer&, const Record&);
-bool setTextColor(RecordPlayer&, const Record&);
-bool setTextAlign(RecordPlayer&, const Record&);
-bool setPolyFillMode(RecordPlayer&, const Record&);
-bool setRop2(RecordPlayer&, const Record&);
-bool setStretchBltMode(RecordPlayer&, const Record&);
-bool setArcDirection(RecordPlayer&, const Record&);
-bool setMiterLimit(RecordPlayer&, const Record&);
-bool setMapperFlags(RecordPlayer&, const Record&);
-bool setLayout(RecordPlayer&, const Record&);
-bool setTextJustification(RecordPlayer&, const Record&);
-bool setBrushOrg(RecordPlayer&, const Record&);
-bool moveTo(RecordPlayer&, const Record&);
-bool ignore(RecordPlayer&, const Record&); // records with no visible effect here
+WellFormed setMapMode(RecordPlayer&, const Record&);
+WellFormed setWindowExt(RecordPlayer&, const Record&);
+WellFormed setWindowOrg(RecordPlayer&, const Record&);
+WellFormed setViewportExt(RecordPlayer&, const Record&);
+WellFormed setViewportOrg(RecordPlayer&, const Record&);
+WellFormed scaleViewportExt(RecordPlayer&, const Record&);
+WellFormed scaleWindowExt(RecordPlayer&, const Record&);
+WellFormed setWorldTransform(RecordPlayer&, const Record&);
+WellFormed modifyWorldTransform(RecordPlayer&, const Record&);
+WellFormed saveDc(RecordPlayer&, const Record&);
+WellFormed restoreDc(RecordPlayer&, const Record&);
+WellFormed setBkMode(RecordPlayer&, const Record&);
+WellFormed setBkColor(RecordPlayer&, const Record&);
+WellFormed setTextColor(RecordPlayer&, const Record&);
+WellFormed setTextAlign(RecordPlayer&, const Record&);
+WellFormed setPolyFillMode(RecordPlayer&, const Record&);
+WellFormed setRop2(RecordPlayer&, const Record&);
+WellFormed setStretchBltMode(RecordPlayer&, const Record&);
+WellFormed setArcDirection(RecordPlayer&, const Record&);
+WellFormed setMiterLimit(RecordPlayer&, const Record&);
+WellFormed setMapperFlags(RecordPlayer&, const Record&);
+WellFormed setLayout(RecordPlayer&, const Record&);
+WellFormed setTextJustification(RecordPlayer&, const Record&);
+WellFormed setBrushOrg(RecordPlayer&, const Record&);
+WellFormed moveTo(RecordPlayer&, const Record&);
+WellFormed ignore(RecordPlayer&, const Record&); // records with no visible effect here
 } // namespace state
 
 namespace objects {
-bool createPen(RecordPlayer&, const Record&);
-bool extCreatePen(RecordPlayer&, const Record&);
-bool createBrushIndirect(RecordPlayer&, const Record&);
-bool createDibPatternBrush(RecordPlayer&, const Record&);
-bool createMonoBrush(RecordPlayer&, const Record&);
-bool extCreateFont(RecordPlayer&, const Record&);
-bool createPalette(RecordPlayer&, const Record&);
-bool setPaletteEntries(RecordPlayer&, const Record&);
-bool resizePalette(RecordPlayer&, const Record&);
-bool selectPalette(RecordPlayer&, const Record&);
-bool selectObject(RecordPlayer&, const Record&);
-bool deleteObject(RecordPlayer&, const Record&);
+WellFormed createPen(RecordPlayer&, const Record&);
+WellFormed extCreatePen(RecordPlayer&, const Record&);
+WellFormed createBrushIndirect(RecordPlayer&, const Record&);
+WellFormed createDibPatternBrush(RecordPlayer&, const Record&);
+WellFormed createMonoBrush(RecordPlayer&, const Record&);
+WellFormed extCreateFont(RecordPlayer&, const Record&);
+WellFormed createPalette(RecordPlayer&, const Record&);
+WellFormed setPaletteEntries(RecordPlayer&, const Record&);
+WellFormed resizePalette(RecordPlayer&, const Record&);
+WellFormed selectPalette(RecordPlayer&, const Record&);
+WellFormed selectObject(RecordPlayer&, const Record&);
+WellFormed deleteObject(RecordPlayer&, const Record&);
 } // namespace objects
 
 namespace shapes {
-bool polyline(RecordPlayer&, const Record&);     // POLYLINE, POLYLINE16
-bool polylineTo(RecordPlayer&, const Record&);   // POLYLINETO, POLYLINETO16
-bool polygon(RecordPlayer&, const Record&);      // POLYGON, POLYGON16
-bool polyBezier(RecordPlayer&, const Record&);   // POLYBEZIER, POLYBEZIER16
-bool polyBezierTo(RecordPlayer&, const Record&); // POLYBEZIERTO, POLYBEZIERTO16
-bool polyPolyline(RecordPlayer&, const Record&);
-bool polyPolygon(RecordPlayer&, const Record&);
-bool polyDraw(RecordPlayer&, const Record&);
-bool lineTo(RecordPlayer&, const Record&);
-bool rectangle(RecordPlayer&, const Record&);
-bool roundRect(RecordPlayer&, const Record&);
-bool ellipse(RecordPlayer&, const Record&);
-bool arc(RecordPlayer&, const Record&);
-bool arcTo(RecordPlayer&, const Record&);
-bool chord(RecordPlayer&, const Record&);
-bool pie(RecordPlayer&, const Record&);
-bool angleArc(RecordPlayer&, const Record&);
+WellFormed polyline(RecordPlayer&, const Record&);     // POLYLINE, POLYLINE16
+WellFormed polylineTo(RecordPlayer&, const Record&);   // POLYLINETO, POLYLINETO16
+WellFormed polygon(RecordPlayer&, const Record&);      // POLYGON, POLYGON16
+WellFormed polyBezier(RecordPlayer&, const Record&);   // POLYBEZIER, POLYBEZIER16
+WellFormed polyBezierTo(RecordPlayer&, const Record&); // POLYBEZIERTO, POLYBEZIERTO16
+WellFormed polyPolyline(RecordPlayer&, const Record&);
+WellFormed polyPolygon(RecordPlayer&, const Record&);
+WellFormed polyDraw(RecordPlayer&, const Record&);
+WellFormed lineTo(RecordPlayer&, const Record&);
+WellFormed rectangle(RecordPlayer&, const Record&);
+WellFormed roundRect(RecordPlayer&, const Record&);
+WellFormed ellipse(RecordPlayer&, const Record&);
+WellFormed arc(RecordPlayer&, const Record&);
+WellFormed arcTo(RecordPlayer&, const Record&);
+WellFormed chord(RecordPlayer&, const Record&);
+WellFormed pie(RecordPlayer&, const Record&);
+WellFormed angleArc(RecordPlayer&, const Record&);
 } // namespace shapes
 
 namespace paths {
-bool beginPath(RecordPlayer&, const Record&);
-bool endPath(RecordPlayer&, const Record&);
-bool closeFigure(RecordPlayer&, const Record&);
-bool fillPath(RecordPlayer&, const Record&);
-bool strokePath(RecordPlayer&, const Record&);
-bool strokeAndFillPath(RecordPlayer&, const Record&);
-bool flattenPath(RecordPlayer&, const Record&);
-bool widenPath(RecordPlayer&, const Record&);
-bool abortPath(RecordPlayer&, const Record&);
-bool selectClipPath(RecordPlayer&, const Record&);
+WellFormed beginPath(RecordPlayer&, const Record&);
+WellFormed endPath(RecordPlayer&, const Record&);
+WellFormed closeFigure(RecordPlayer&, const Record&);
+WellFormed fillPath(RecordPlayer&, const Record&);
+WellFormed strokePath(RecordPlayer&, const Record&);
+WellFormed strokeAndFillPath(RecordPlayer&, const Record&);
+WellFormed flattenPath(RecordPlayer&, const Record&);
+WellFormed widenPath(RecordPlayer&, const Record&);
+WellFormed abortPath(RecordPlayer&, const Record&);
+WellFormed selectClipPath(RecordPlayer&, const Record&);
 } // namespace paths
 
 namespace clipping {
-bool intersectClipRect(RecordPlayer&, const Record&);
-bool excludeClipRect(RecordPlayer&, const Record&);
-bool offsetClipRgn(RecordPlayer&, const Record&);
-bool extSelectClipRgn(RecordPlayer&, const Record&);
-bool setMetaRgn(RecordPlayer&, const Record&);
+WellFormed intersectClipRect(RecordPlayer&, const Record&);
+WellFormed excludeClipRect(RecordPlayer&, const Record&);
+WellFormed offsetClipRgn(RecordPlayer&, const Record&);
+WellFormed extSelectClipRgn(RecordPlayer&, const Record&);
+WellFormed setMetaRgn(RecordPlayer&, const Record&);
 } // namespace clipping
 
 namespace text {
-bool extTextOut(RecordPlayer&, const Record&); // EXTTEXTOUTW, EXTTEXTOUTA
-bool polyTextOut(RecordPlayer&, const Record&); // POLYTEXTOUTW, POLYTEXTOUTA
-bool smallTextOut(RecordPlayer&, const Record&);
+WellFormed extTextOut(RecordPlayer&, const Record&); // EXTTEXTOUTW, EXTTEXTOUTA
+WellFormed polyTextOut(RecordPlayer&, const Record&); // POLYTEXTOUTW, POLYTEXTOUTA
+WellFormed smallTextOut(RecordPlayer&, const Record&);
 } // namespace text
 
 namespace comments {
-bool comment(RecordPlayer&, const Record&);
+WellFormed comment(RecordPlayer&, const Record&);
 } // namespace comments
 
 namespace bitmaps {
-bool bitBlt(RecordPlayer&, const Record&); // BITBLT, STRETCHBLT
-bool maskBlt(RecordPlayer&, const Record&);
-bool plgBlt(RecordPlayer&, const Record&);
-bool transparentBlt(RecordPlayer&, const Record&);
-bool alphaBlend(RecordPlayer&, const Record&);
-bool stretchDiBits(RecordPlayer&, const Record&);
-bool setDiBitsToDevice(RecordPlayer&, const Record&);
-bool gradientFill(RecordPlayer&, const Record&);
+WellFormed bitBlt(RecordPlayer&, const Record&); // BITBLT, STRETCHBLT
+WellFormed maskBlt(RecordPlayer&, const Record&);
+WellFormed plgBlt(RecordPlayer&, const Record&);
+WellFormed transparentBlt(RecordPlayer&, const Record&);
+WellFormed alphaBlend(RecordPlayer&, const Record&);
+WellFormed stretchDiBits(RecordPlayer&, const Record&);
+WellFormed setDiBitsToDevice(RecordPlayer&, const Record&);
+WellFormed gradientFill(RecordPlayer&, const Record&);
 } // namespace bitmaps
 
 namespace regions {
-bool fillRgn(RecordPlayer&, const Record&);
-bool frameRgn(RecordPlayer&, const Record&);
-bool paintRgn(RecordPlayer&, const Record&);
-bool invertRgn(RecordPlayer&, const Record&);
+WellFormed fillRgn(RecordPlayer&, const Record&);
+WellFormed frameRgn(RecordPlayer&, const Record&);
+WellFormed paintRgn(RecordPlayer&, const Record&);
+WellFormed invertRgn(RecordPlayer&, const Record&);
 } // namespace regions
 
 namespace pixels {
-bool setPixelV(RecordPlayer&, const Record&);
-bool extFloodFill(RecordPlayer&, const Record&);
+WellFormed setPixelV(RecordPlayer&, const Record&);
+WellFormed extFloodFill(RecordPlayer&, const Record&);
 } // namespace pixels
 
 } // namespace emf

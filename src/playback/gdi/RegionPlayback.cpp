@@ -97,7 +97,7 @@ QRegion frameOf(const QRegion& region, int width, int height)
 
 } // namespace
 
-bool fillRgn(RecordPlayer& p, const Record& r)
+WellFormed fillRgn(RecordPlayer& p, const Record& r)
 {
     const auto record = readRegionPaintRecord(r);
     if (!record)
@@ -108,7 +108,7 @@ bool fillRgn(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool paintRgn(RecordPlayer& p, const Record& r)
+WellFormed paintRgn(RecordPlayer& p, const Record& r)
 {
     const auto record = readRegionPaintRecord(r);
     if (!record)
@@ -117,7 +117,7 @@ bool paintRgn(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool frameRgn(RecordPlayer& p, const Record& r)
+WellFormed frameRgn(RecordPlayer& p, const Record& r)
 {
     const auto record = readRegionPaintRecord(r);
     if (!record)
@@ -137,7 +137,7 @@ bool frameRgn(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool invertRgn(RecordPlayer& p, const Record& r)
+WellFormed invertRgn(RecordPlayer& p, const Record& r)
 {
     const auto record = readRegionPaintRecord(r);
     if (!record)

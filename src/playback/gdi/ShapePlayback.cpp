@@ -315,7 +315,7 @@ std::optional<ShapeRecord> arcShape(const Record& r, Shape shape)
     return s;
 }
 
-bool drawArcRecord(RecordPlayer& p, const Record& r, Shape shape)
+WellFormed drawArcRecord(RecordPlayer& p, const Record& r, Shape shape)
 {
     const auto s = arcShape(r, shape);
     if (!s)
@@ -326,7 +326,7 @@ bool drawArcRecord(RecordPlayer& p, const Record& r, Shape shape)
 
 } // namespace
 
-bool polyline(RecordPlayer& p, const Record& r)
+WellFormed polyline(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyRecord(r);
     if (!poly)
@@ -341,7 +341,7 @@ bool polyline(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polylineTo(RecordPlayer& p, const Record& r)
+WellFormed polylineTo(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyRecord(r);
     if (!poly)
@@ -351,7 +351,7 @@ bool polylineTo(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool lineTo(RecordPlayer& p, const Record& r)
+WellFormed lineTo(RecordPlayer& p, const Record& r)
 {
     const auto point = readPointRecord(r);
     if (!point)
@@ -360,7 +360,7 @@ bool lineTo(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polygon(RecordPlayer& p, const Record& r)
+WellFormed polygon(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyRecord(r);
     if (!poly)
@@ -375,7 +375,7 @@ bool polygon(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polyBezier(RecordPlayer& p, const Record& r)
+WellFormed polyBezier(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyRecord(r);
     if (!poly)
@@ -386,7 +386,7 @@ bool polyBezier(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polyBezierTo(RecordPlayer& p, const Record& r)
+WellFormed polyBezierTo(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyRecord(r);
     if (!poly)
@@ -399,7 +399,7 @@ bool polyBezierTo(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polyPolyline(RecordPlayer& p, const Record& r)
+WellFormed polyPolyline(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
@@ -408,7 +408,7 @@ bool polyPolyline(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polyPolygon(RecordPlayer& p, const Record& r)
+WellFormed polyPolygon(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyPolyRecord(r);
     if (!poly)
@@ -421,7 +421,7 @@ bool polyPolygon(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool polyDraw(RecordPlayer& p, const Record& r)
+WellFormed polyDraw(RecordPlayer& p, const Record& r)
 {
     const auto poly = readPolyDrawRecord(r);
     if (!poly)
@@ -456,7 +456,7 @@ bool polyDraw(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool rectangle(RecordPlayer& p, const Record& r)
+WellFormed rectangle(RecordPlayer& p, const Record& r)
 {
     const auto box = readRectRecord(r);
     if (!box)
@@ -477,7 +477,7 @@ bool rectangle(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool roundRect(RecordPlayer& p, const Record& r)
+WellFormed roundRect(RecordPlayer& p, const Record& r)
 {
     const auto rr = readRoundRectRecord(r);
     if (!rr)
@@ -490,7 +490,7 @@ bool roundRect(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool ellipse(RecordPlayer& p, const Record& r)
+WellFormed ellipse(RecordPlayer& p, const Record& r)
 {
     const auto box = readRectRecord(r);
     if (!box)
@@ -502,22 +502,22 @@ bool ellipse(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool arc(RecordPlayer& p, const Record& r)
+WellFormed arc(RecordPlayer& p, const Record& r)
 {
     return drawArcRecord(p, r, Shape::Arc);
 }
 
-bool chord(RecordPlayer& p, const Record& r)
+WellFormed chord(RecordPlayer& p, const Record& r)
 {
     return drawArcRecord(p, r, Shape::Chord);
 }
 
-bool pie(RecordPlayer& p, const Record& r)
+WellFormed pie(RecordPlayer& p, const Record& r)
 {
     return drawArcRecord(p, r, Shape::Pie);
 }
 
-bool arcTo(RecordPlayer& p, const Record& r)
+WellFormed arcTo(RecordPlayer& p, const Record& r)
 {
     const auto s = arcShape(r, Shape::Arc);
     if (!s)
@@ -546,7 +546,7 @@ bool arcTo(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool angleArc(RecordPlayer& p, const Record& r)
+WellFormed angleArc(RecordPlayer& p, const Record& r)
 {
     const auto a = readAngleArcRecord(r);
     if (!a || !std::isfinite(a->startAngle) || !std::isfinite(a->sweepAngle))

@@ -48,7 +48,7 @@ std::int32_t scaled(std::int32_t value, std::int32_t num, std::int32_t denom)
 
 } // namespace
 
-bool setMapMode(RecordPlayer& p, const Record& r)
+WellFormed setMapMode(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t mode) {
         emf::setMapMode(p.dc(), mode, p.referenceDevice());
@@ -56,7 +56,7 @@ bool setMapMode(RecordPlayer& p, const Record& r)
     });
 }
 
-bool setWindowExt(RecordPlayer& p, const Record& r)
+WellFormed setWindowExt(RecordPlayer& p, const Record& r)
 {
     const auto size = readSizeRecord(r);
     if (!size)
@@ -66,7 +66,7 @@ bool setWindowExt(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setViewportExt(RecordPlayer& p, const Record& r)
+WellFormed setViewportExt(RecordPlayer& p, const Record& r)
 {
     const auto size = readSizeRecord(r);
     if (!size)
@@ -76,7 +76,7 @@ bool setViewportExt(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setWindowOrg(RecordPlayer& p, const Record& r)
+WellFormed setWindowOrg(RecordPlayer& p, const Record& r)
 {
     const auto point = readPointRecord(r);
     if (!point)
@@ -86,7 +86,7 @@ bool setWindowOrg(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setViewportOrg(RecordPlayer& p, const Record& r)
+WellFormed setViewportOrg(RecordPlayer& p, const Record& r)
 {
     const auto point = readPointRecord(r);
     if (!point)
@@ -96,7 +96,7 @@ bool setViewportOrg(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool scaleViewportExt(RecordPlayer& p, const Record& r)
+WellFormed scaleViewportExt(RecordPlayer& p, const Record& r)
 {
     const auto s = readScaleExtentRecord(r);
     if (!s || s->xDenom == 0 || s->yDenom == 0)
@@ -108,7 +108,7 @@ bool scaleViewportExt(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool scaleWindowExt(RecordPlayer& p, const Record& r)
+WellFormed scaleWindowExt(RecordPlayer& p, const Record& r)
 {
     const auto s = readScaleExtentRecord(r);
     if (!s || s->xDenom == 0 || s->yDenom == 0)
@@ -120,7 +120,7 @@ bool scaleWindowExt(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setWorldTransform(RecordPlayer& p, const Record& r)
+WellFormed setWorldTransform(RecordPlayer& p, const Record& r)
 {
     const auto x = readWorldTransformRecord(r);
     if (!x || !usable(*x))
@@ -131,7 +131,7 @@ bool setWorldTransform(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool modifyWorldTransform(RecordPlayer& p, const Record& r)
+WellFormed modifyWorldTransform(RecordPlayer& p, const Record& r)
 {
     const auto m = readModifyWorldTransformRecord(r);
     if (!m || !usable(m->xform))
@@ -150,13 +150,13 @@ bool modifyWorldTransform(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool saveDc(RecordPlayer& p, const Record&)
+WellFormed saveDc(RecordPlayer& p, const Record&)
 {
     p.saveState();
     return true;
 }
 
-bool restoreDc(RecordPlayer& p, const Record& r)
+WellFormed restoreDc(RecordPlayer& p, const Record& r)
 {
     const auto which = readI32Record(r);
     if (!which)
@@ -165,12 +165,12 @@ bool restoreDc(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setBkMode(RecordPlayer& p, const Record& r)
+WellFormed setBkMode(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().backgroundMode = v; });
 }
 
-bool setBkColor(RecordPlayer& p, const Record& r)
+WellFormed setBkColor(RecordPlayer& p, const Record& r)
 {
     const auto color = readColorRecord(r);
     if (!color)
@@ -179,7 +179,7 @@ bool setBkColor(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setTextColor(RecordPlayer& p, const Record& r)
+WellFormed setTextColor(RecordPlayer& p, const Record& r)
 {
     const auto color = readColorRecord(r);
     if (!color)
@@ -188,17 +188,17 @@ bool setTextColor(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setTextAlign(RecordPlayer& p, const Record& r)
+WellFormed setTextAlign(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().textAlign = v; });
 }
 
-bool setPolyFillMode(RecordPlayer& p, const Record& r)
+WellFormed setPolyFillMode(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().polyFillMode = v; });
 }
 
-bool setRop2(RecordPlayer& p, const Record& r)
+WellFormed setRop2(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) {
         if (v >= 1 && v <= 16)
@@ -206,12 +206,12 @@ bool setRop2(RecordPlayer& p, const Record& r)
     });
 }
 
-bool setStretchBltMode(RecordPlayer& p, const Record& r)
+WellFormed setStretchBltMode(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().stretchBltMode = v; });
 }
 
-bool setArcDirection(RecordPlayer& p, const Record& r)
+WellFormed setArcDirection(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) {
         if (v == mode::kCounterClockwise || v == mode::kClockwise)
@@ -219,7 +219,7 @@ bool setArcDirection(RecordPlayer& p, const Record& r)
     });
 }
 
-bool setMiterLimit(RecordPlayer& p, const Record& r)
+WellFormed setMiterLimit(RecordPlayer& p, const Record& r)
 {
     const auto limit = readMiterLimitRecord(r);
     if (!limit)
@@ -228,17 +228,17 @@ bool setMiterLimit(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setMapperFlags(RecordPlayer& p, const Record& r)
+WellFormed setMapperFlags(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().mapperFlags = v; });
 }
 
-bool setLayout(RecordPlayer& p, const Record& r)
+WellFormed setLayout(RecordPlayer& p, const Record& r)
 {
     return withU32(r, [&](std::uint32_t v) { p.dc().layout = v; });
 }
 
-bool setTextJustification(RecordPlayer& p, const Record& r)
+WellFormed setTextJustification(RecordPlayer& p, const Record& r)
 {
     const auto j = readTextJustificationRecord(r);
     if (!j)
@@ -248,7 +248,7 @@ bool setTextJustification(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool setBrushOrg(RecordPlayer& p, const Record& r)
+WellFormed setBrushOrg(RecordPlayer& p, const Record& r)
 {
     const auto point = readPointRecord(r);
     if (!point)
@@ -257,7 +257,7 @@ bool setBrushOrg(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool moveTo(RecordPlayer& p, const Record& r)
+WellFormed moveTo(RecordPlayer& p, const Record& r)
 {
     const auto point = readPointRecord(r);
     if (!point)
@@ -268,7 +268,7 @@ bool moveTo(RecordPlayer& p, const Record& r)
     return true;
 }
 
-bool ignore(RecordPlayer&, const Record&)
+WellFormed ignore(RecordPlayer&, const Record&)
 {
     return true;
 }

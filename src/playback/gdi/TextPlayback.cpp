@@ -167,7 +167,7 @@ void playRun(RecordPlayer& p, const TextRun& run, std::uint32_t graphicsMode)
 
 } // namespace
 
-bool extTextOut(RecordPlayer& p, const Record& record)
+WellFormed extTextOut(RecordPlayer& p, const Record& record)
 {
     const auto r = readExtTextOutRecord(record);
     if (!r)
@@ -176,7 +176,7 @@ bool extTextOut(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool polyTextOut(RecordPlayer& p, const Record& record)
+WellFormed polyTextOut(RecordPlayer& p, const Record& record)
 {
     const auto r = readPolyTextOutRecord(record);
     if (!r)
@@ -189,7 +189,7 @@ bool polyTextOut(RecordPlayer& p, const Record& record)
     return true;
 }
 
-bool smallTextOut(RecordPlayer& p, const Record& record)
+WellFormed smallTextOut(RecordPlayer& p, const Record& record)
 {
     const auto r = readSmallTextOutRecord(record);
     if (!r)

@@ -55,7 +55,7 @@ bool finite(const QRectF& r)
 
 } // namespace
 
-bool drawImage(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawImage(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawImage(r);
     if (!d)
@@ -68,7 +68,7 @@ bool drawImage(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool drawImagePoints(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawImagePoints(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawImagePoints(r);
     if (!d)

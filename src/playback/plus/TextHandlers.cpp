@@ -177,7 +177,7 @@ std::vector<double> advancesOf(const std::vector<char32_t>& codes, const RunGlyp
 
 } // namespace
 
-bool drawString(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawString(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawString(r);
     if (!d)
@@ -267,7 +267,7 @@ bool drawString(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool drawDriverString(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawDriverString(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawDriverString(r);
     if (!d)

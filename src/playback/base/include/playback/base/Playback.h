@@ -14,6 +14,10 @@ struct PlaybackStats {
     bool timedOut = false; // the time limit passed: the records after the last one walked were not played
 };
 
+// What a record handler answers: whether the record's contents were well-formed. A record
+// that was not is skipped, and counted in PlaybackStats::malformed.
+using WellFormed = bool;
+
 // How long one playback may take. No real page comes near it; a hostile one that would take
 // longer stops there and shows what was drawn, the way a broken record ends a page.
 inline constexpr std::chrono::milliseconds kPlaybackTimeLimit = std::chrono::seconds(10);
