@@ -14,6 +14,7 @@ public:
 
     explicit TBevel(QWidget* Parent = nullptr);
 
+    // Qt property accessors, named as the generated form code calls them.
     Shape shape() const { return FShape; }
     void setShape(Shape NewShape);
 

@@ -11,6 +11,7 @@ class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* Parent = nullptr);
 
+    // Qt property accessors, named as the generated form code calls them.
     bool autoSize() const { return FAutoSize; }
     void setAutoSize(bool AutoSize);
 

@@ -39,6 +39,7 @@ public:
     std::int32_t TopIndex() const;
     void SetTopIndex(std::int32_t Row);
     std::int32_t ItemHeight() const;
+    // Qt property accessors, named as the generated form code calls them.
     int designItemHeight() const { return FDesignItemHeight; }
     void setDesignItemHeight(int Pixels);
     // The row at a point of the viewport, or -1 below the last row.
