@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Anchors.h"
+#include <forms/Anchors.h>
 
 #include <QTimer>
 #include <QWidget>

@@ -3,18 +3,18 @@
 #include "ui_Main.h"
 
 #include "Document.h"
-#include "errors/Exception.h"
-#include "forms/Application.h"
-#include "forms/Bevel.h"
-#include "forms/Image.h"
-#include "forms/Label.h"
-#include "forms/ListBox.h"
-#include "forms/ListBoxItems.h"
-#include "metafile/Metafile.h"
-#include "paths/Paths.h"
-#include "playback/PreviewBitmap.h"
-#include "playback/text/FontResolver.h"
-#include "shell/ShellOpen.h"
+#include <errors/Exception.h>
+#include <forms/Application.h>
+#include <forms/Bevel.h>
+#include <forms/Image.h>
+#include <forms/Label.h>
+#include <forms/ListBox.h>
+#include <forms/ListBoxItems.h>
+#include <metafile/Metafile.h>
+#include <paths/Paths.h>
+#include <playback/PreviewBitmap.h>
+#include <playback/text/FontResolver.h>
+#include <shell/ShellOpen.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
