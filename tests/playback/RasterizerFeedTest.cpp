@@ -43,6 +43,17 @@ QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true
     return image;
 }
 
+// Solid fills on an image take the player's own rasterizer (CoverageRaster.h); a gradient
+// brush keeps a fill on Qt's, fed the pieces checked here.
+QPainter& withQtsBrush(QPainter& painter)
+{
+    QLinearGradient gradient(0, 0, 0, kSurface.height());
+    gradient.setColorAt(0, Qt::black);
+    gradient.setColorAt(1, QColor(0, 0, 160));
+    painter.setBrush(gradient);
+    return painter;
+}
+
 bool anyInk(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -111,9 +122,9 @@ TEST_P(ShortEdges, KeepEveryEdgeWhereItRuns)
 TEST_P(ShortEdges, FillAsTheWholePolygon)
 {
     const std::vector<QPointF>& polygon = GetParam().polygon;
-    const QImage whole = paint([&](QPainter& p) { p.drawPolygon(polygon.data(), int(polygon.size())); });
+    const QImage whole = paint([&](QPainter& p) { withQtsBrush(p).drawPolygon(polygon.data(), int(polygon.size())); });
     std::vector<QPointF> scratch;
-    const QImage cut = paint([&](QPainter& p) { emf::fillPolygon(p, polygon, Qt::OddEvenFill, scratch); });
+    const QImage cut = paint([&](QPainter& p) { emf::fillPolygon(withQtsBrush(p), polygon, Qt::OddEvenFill, scratch); });
     ASSERT_TRUE(anyInk(whole));
     EXPECT_LE(testsupport::largestChannelDifference(whole, cut), kCutRounding);
 }
@@ -151,8 +162,8 @@ TEST(ShortEdgesPath, CutsLinesAndClosingEdgesAndKeepsCurves)
     EXPECT_EQ(curves, 1);
     EXPECT_EQ(moves, 2);
     EXPECT_GT(cut.elementCount(), path.elementCount() + 20);
-    const QImage whole = paint([&](QPainter& p) { p.drawPath(path); });
-    const QImage drawn = paint([&](QPainter& p) { emf::fillFigure(p, path); });
+    const QImage whole = paint([&](QPainter& p) { withQtsBrush(p).drawPath(path); });
+    const QImage drawn = paint([&](QPainter& p) { emf::fillFigure(withQtsBrush(p), path); });
     EXPECT_LE(testsupport::largestChannelDifference(whole, drawn), kCutRounding);
 
     QPainterPath level;
@@ -205,8 +216,8 @@ TEST(RowSlabs, FillExactlyAsTheWholeFigure)
 {
     const QPainterPath figure = scatteredSquares();
     for (const bool antialiased : {true, false}) {
-        const QImage whole = paint([&](QPainter& p) { p.drawPath(figure); }, antialiased);
-        const QImage slabs = paint([&](QPainter& p) { emf::fillFigure(p, figure); }, antialiased);
+        const QImage whole = paint([&](QPainter& p) { withQtsBrush(p).drawPath(figure); }, antialiased);
+        const QImage slabs = paint([&](QPainter& p) { emf::fillFigure(withQtsBrush(p), figure); }, antialiased);
         EXPECT_EQ(testsupport::largestChannelDifference(whole, slabs), 0) << "antialiased " << antialiased;
     }
 }

@@ -1,9 +1,15 @@
 #include "CoverageFill.h"
 
+#include "CoverageRaster.h"
+
 #include <QImage>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace emf {
@@ -20,10 +26,6 @@ constexpr double kBandRows = 32;
 constexpr double kMinBands = 4;
 // Coordinates beyond this many pixels are left to Qt (figures are cut to the surface first).
 constexpr double kLimit = 1 << 24;
-// How far the lines standing for a curve may stray from it, in pixels, and how many there
-// may be for one curve.
-constexpr double kFlatness = 0.1;
-constexpr int kMaxCurveLines = 1024;
 
 bool withinLimits(const QRectF& bounds)
 {
@@ -110,267 +112,213 @@ QRect visiblePart(const QPainter& painter, const QRectF& bounds)
     return box;
 }
 
-// The signed areas the edges of a figure add to the pixels of a box: each pixel of a row holds
-// what the edges passing it add to the coverage of the pixels from it rightwards, so that a
-// row's running sum is each pixel's coverage (its winding, where no edge passes it). The
-// edges are gathered first, then the box is summed a band of rows at a time, so that what
-// the edges add stays in the cache.
-class CoverageAccumulator {
-public:
-    explicit CoverageAccumulator(const QRect& box) : box_(box), stride_(std::size_t(box.width()) + 1) {}
-
-    void moveTo(const QPointF& p)
-    {
-        closeFigure();
-        start_ = current_ = p - QPointF(box_.topLeft());
-    }
-
-    void lineTo(const QPointF& p)
-    {
-        const QPointF to = p - QPointF(box_.topLeft());
-        addEdge(current_, to);
-        current_ = to;
-    }
-
-    void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p)
-    {
-        const QPointF origin(box_.topLeft());
-        const QPointF from = current_, a = c1 - origin, b = c2 - origin, to = p - origin;
-        // Lines close enough to the curve (Wang's bound on its second differences).
-        const QPointF d1 = from - 2 * a + b, d2 = a - 2 * b + to;
-        const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-        const int lines = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / kFlatness))), 1, kMaxCurveLines);
-        QPointF last = from;
-        for (int i = 1; i <= lines; ++i) {
-            const double t = double(i) / lines, s = 1 - t;
-            const QPointF next = i == lines ? to : s * s * s * from + 3 * s * s * t * a + 3 * s * t * t * b + t * t * t * to;
-            addEdge(last, next);
-            last = next;
-        }
-        current_ = to;
-    }
-
-    // Every figure of a fill is closed.
-    void closeFigure()
-    {
-        addEdge(current_, start_);
-        current_ = start_;
-    }
-
-    // The brush over the box, each pixel weighted by its coverage under the fill rule.
-    QImage paint(const QBrush& brush, const QPointF& brushOrigin, Qt::FillRule rule)
-    {
-        QImage image(box_.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setBrushOrigin(brushOrigin - QPointF(box_.topLeft()));
-            painter.fillRect(image.rect(), brush);
-        }
-        const std::vector<Edge> edges = byFirstBand();
-        std::vector<float> cells(stride_ * kBandRows);
-        // The edges reaching into the band: a long edge is read again in every band it crosses.
-        std::vector<const Edge*> active;
-        std::size_t next = 0;
-        for (int top = 0; top < box_.height(); top += kBandRows) {
-            const int rows = std::min(kBandRows, box_.height() - top);
-            std::fill(cells.begin(), cells.end(), 0.0f);
-            while (next < edges.size() && edges[next].top < top + rows)
-                active.push_back(&edges[next++]);
-            for (const Edge* edge : active)
-                addLine(*edge, cells.data(), top, top + rows);
-            std::erase_if(active, [&](const Edge* edge) { return edge->bottom <= top + rows; });
-            for (int y = 0; y < rows; ++y) {
-                const float* row = cells.data() + std::size_t(y) * stride_;
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(top + y));
-                float sum = 0;
-                for (int x = 0; x < box_.width(); ++x) {
-                    sum += row[x];
-                    line[x] = scaled(line[x], alpha(sum, rule));
-                }
-            }
-        }
-        return image;
-    }
-
-private:
-    // An edge in box coordinates, top to bottom; direction is -1 for one that runs upwards.
-    struct Edge {
-        QPointF from;
-        double top, bottom, dxdy, direction;
-    };
-
-    static constexpr int kBandRows = 32;
-
-    // Coverage from a running sum, as Qt's rasterizer folds it: any winding counts under the
-    // winding rule, odd ones under the odd-even rule.
-    static int alpha(float sum, Qt::FillRule rule)
-    {
-        float coverage = std::abs(sum);
-        if (rule == Qt::OddEvenFill) {
-            coverage = std::fmod(coverage, 2.0f);
-            if (coverage > 1.0f)
-                coverage = 2.0f - coverage;
-        }
-        return int(std::min(coverage, 1.0f) * 255.0f + 0.5f);
-    }
-
-    static QRgb scaled(QRgb premultiplied, int alpha)
-    {
-        if (alpha == 255)
-            return premultiplied;
-        auto channel = [alpha](QRgb c, int shift) { return ((((c >> shift) & 0xFF) * unsigned(alpha) + 127) / 255) << shift; };
-        return channel(premultiplied, 24) | channel(premultiplied, 16) | channel(premultiplied, 8) | channel(premultiplied, 0);
-    }
-
-    static int bandOf(const Edge& edge) { return edge.top <= 0 ? 0 : int(edge.top) / kBandRows; }
-
-    // The edges in the order of the band each starts in (a counting sort: the bands are few).
-    std::vector<Edge> byFirstBand() const
-    {
-        const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
-        std::vector<std::size_t> starts(bands + 1, 0);
-        for (const Edge& edge : edges_)
-            ++starts[std::size_t(bandOf(edge)) + 1];
-        for (std::size_t band = 0; band < bands; ++band)
-            starts[band + 1] += starts[band];
-        std::vector<Edge> sorted(edges_.size());
-        for (const Edge& edge : edges_)
-            sorted[starts[std::size_t(bandOf(edge))]++] = edge;
-        return sorted;
-    }
-
-    void addEdge(QPointF a, QPointF b)
-    {
-        if (a.y() == b.y())
-            return; // a level edge adds nothing
-        double direction = 1;
-        if (a.y() > b.y()) {
-            std::swap(a, b);
-            direction = -1;
-        }
-        if (b.y() <= 0 || a.y() >= box_.height())
-            return; // above or below every row
-        edges_.push_back({a, a.y(), b.y(), (b.x() - a.x()) / (b.y() - a.y()), direction});
-    }
-
-    // What an edge adds to the rows of one band, [top, bottom) of the box, cells holding them.
-    void addLine(const Edge& e, float* cells, int top, int bottom) const
-    {
-        const double y0 = std::max(e.top, double(top));
-        const double y1 = std::min(e.bottom, double(bottom));
-        if (y0 >= y1)
-            return;
-        int row = int(std::floor(y0));
-        double from = y0;
-        double x0 = e.from.x() + (from - e.from.y()) * e.dxdy;
-        float* rowCells = cells + std::size_t(row - top) * stride_;
-        while (from < y1) {
-            const double to = std::min(y1, double(row + 1));
-            const double x1 = e.from.x() + (to - e.from.y()) * e.dxdy;
-            addSpan(rowCells, x0, x1, e.direction * (to - from));
-            from = to;
-            x0 = x1;
-            ++row;
-            rowCells += stride_;
-        }
-    }
-
-    // The part of an edge within one row, from x0 to x1, of signed height h. The pixels from
-    // column k rightwards gain h times the part of the span left of k, on average over k's
-    // width: h * (G(k + 1) - G(k)), G being the integral of that part.
-    void addSpan(float* cells, double x0, double x1, double h) const
-    {
-        const int width = box_.width();
-        if (x0 > x1)
-            std::swap(x0, x1);
-        if (x0 >= width)
-            return; // right of every pixel
-        if (x1 <= 0) {
-            cells[0] += float(h); // left of every pixel: all of them gain it
-            return;
-        }
-        const double floor0 = std::floor(x0);
-        if (x1 <= floor0 + 1) {
-            // Within one column (the most common case: steep edges). It gains h for the part
-            // of it right of the span's middle, the next column the rest.
-            const double right = floor0 + 1 - 0.5 * (x0 + x1);
-            cells[int(floor0)] += float(h * right);
-            cells[int(floor0) + 1] += float(h * (1 - right));
-            return;
-        }
-        const double span = x1 - x0;
-        const int first = int(floor0);
-        const int last = int(std::floor(x1));
-        if (first >= 0 && last < width) {
-            // Wholly inside the box: the first and last columns gain their parts of h, those
-            // between h / span more each than the one before.
-            const double toFirst = first + 1 - x0;
-            const double gainFirst = h * toFirst * toFirst / (2 * span);
-            cells[first] += float(gainFirst);
-            const double step = h / span;
-            double before = gainFirst;
-            if (last > first + 1) {
-                const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
-                cells[first + 1] += float(gainSecond - gainFirst);
-                const auto interior = float(step);
-                for (int k = first + 2; k < last; ++k)
-                    cells[k] += interior;
-                before = gainSecond + step * (last - first - 2);
-            }
-            const double fromLast = x1 - last;
-            const double gainLast = h - h * fromLast * fromLast / (2 * span);
-            cells[last] += float(gainLast - before);
-            cells[last + 1] += float(h - gainLast);
-            return;
-        }
-        auto integral = [&](double x) {
-            if (x <= x0)
-                return 0.0;
-            if (x >= x1)
-                return span / 2 + (x - x1);
-            return (x - x0) * (x - x0) / (2 * span);
-        };
-        // Across the box's edge: the columns on it one by one.
-        double before = 0;
-        const int from = std::max(first, 0), to = std::min(last, width - 1);
-        for (int k = from; k <= to; ++k) {
-            const double gain = h * (integral(k + 1) - integral(k));
-            cells[k] += float(gain - before);
-            before = gain;
-        }
-        cells[to + 1] += float(h - before);
-    }
-
-    QRect box_;
-    std::size_t stride_;
-    std::vector<Edge> edges_;
-    QPointF start_;
-    QPointF current_;
-};
-
-void drawCoverage(QPainter& painter, CoverageAccumulator& coverage, const QRect& box, const QBrush& brush,
-                  Qt::FillRule rule)
-{
-    painter.drawImage(box.topLeft(), coverage.paint(brush, painter.brushOrigin(), rule));
-}
-
 bool painterTakesCoverage(const QPainter& painter)
 {
     return painter.testRenderHint(QPainter::Antialiasing) && painter.transform().isIdentity();
 }
 
-} // namespace
-
-bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+// The image a painter paints on, when coverage can be written straight into its pixels as the
+// painter would blend it: a 32-bit image of opaque or premultiplied pixels, the brush a solid
+// colour laid over it at full opacity, the painter's clip a region.
+QImage* directTarget(QPainter& painter, const QBrush& brush)
 {
-    const QRectF bounds = figure.controlPointRect();
-    if (!painterTakesCoverage(painter) || !heavyFigure(figure))
-        return false;
-    const QRect box = visiblePart(painter, bounds);
-    if (box.isEmpty())
-        return true;
-    CoverageAccumulator coverage(box);
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painterTakesCoverage(painter)
+        || brush.style() != Qt::SolidPattern || painter.opacity() != 1.0)
+        return nullptr;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver
+        && !(mode == QPainter::CompositionMode_Source && brush.color().alpha() == 255))
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return image;
+}
+
+// x * a / 255 for the four channels of a pixel at once, rounded.
+QRgb scaledPixel(QRgb x, unsigned a)
+{
+    std::uint32_t redBlue = (x & 0xFF00FF) * a + 0x800080;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    std::uint32_t alphaGreen = ((x >> 8) & 0xFF00FF) * a + 0x800080;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF)) & 0xFF00FF00;
+    return alphaGreen | redBlue;
+}
+
+// A premultiplied colour laid over pixels, each weighted by its coverage.
+class SolidBlend {
+public:
+    explicit SolidBlend(QRgb premultiplied) : color_(premultiplied), opaque_(qAlpha(premultiplied) == 255) {}
+
+    void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (alpha[i] != 0)
+                pixels[i] = over(pixels[i], alpha[i]);
+    }
+
+    void fill(QRgb* pixels, int count, std::uint8_t alpha) const
+    {
+        if (alpha == 255 && opaque_) {
+            std::fill(pixels, pixels + count, color_);
+            return;
+        }
+        const QRgb source = alpha == 255 ? color_ : scaledPixel(color_, alpha);
+        const unsigned rest = 255 - qAlpha(source);
+        for (int i = 0; i < count; ++i)
+            pixels[i] = source + scaledPixel(pixels[i], rest);
+    }
+
+private:
+    QRgb over(QRgb destination, unsigned alpha) const
+    {
+        const QRgb source = alpha == 255 ? color_ : scaledPixel(color_, alpha);
+        return source + scaledPixel(destination, 255 - qAlpha(source));
+    }
+
+    QRgb color_;
+    bool opaque_;
+};
+
+// The rectangles of a clip region that cross each row, rows taken top down: a region's
+// rectangles lie in bands of rows, each band's from left to right.
+class ClipRows {
+public:
+    ClipRows() = default;
+    explicit ClipRows(const QRegion& region) : next_(region.begin()), end_(region.end()) {}
+
+    std::span<const QRect> at(int y)
+    {
+        while (next_ != end_ && next_->bottom() < y)
+            ++next_;
+        const QRect* bandEnd = next_;
+        while (bandEnd != end_ && bandEnd->top() == next_->top())
+            ++bandEnd;
+        if (next_ == end_ || next_->top() > y)
+            return {};
+        return {next_, std::size_t(bandEnd - next_)};
+    }
+
+private:
+    const QRect* next_ = nullptr;
+    const QRect* end_ = nullptr;
+};
+
+// Writes the rasterizer's rows into an image through a solid blend, inside the clip's
+// rectangles when the clip is more than one.
+class ImageSpans {
+public:
+    ImageSpans(QImage& image, const SolidBlend& blend, const QRegion* clip)
+        : bits_(const_cast<uchar*>(std::as_const(image).constBits())),
+          bytesPerLine_(std::size_t(image.bytesPerLine())), blend_(blend)
+    {
+        if (clip)
+            clip_ = ClipRows(*clip);
+        clipped_ = clip != nullptr;
+    }
+
+    void span(int y, int x, std::span<const std::uint8_t> alpha)
+    {
+        forEachPiece(y, x, int(alpha.size()), [&](QRgb* pixels, int from, int count) {
+            blend_.blend(pixels, alpha.data() + (from - x), count);
+        });
+    }
+
+    void run(int y, int x, int count, std::uint8_t alpha)
+    {
+        forEachPiece(y, x, count, [&](QRgb* pixels, int, int n) { blend_.fill(pixels, n, alpha); });
+    }
+
+private:
+    QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * bytesPerLine_); }
+
+    template <typename Paint>
+    void forEachPiece(int y, int x, int count, Paint paint)
+    {
+        if (!clipped_) {
+            paint(line(y) + x, x, count);
+            return;
+        }
+        for (const QRect& r : clip_.at(y)) {
+            const int from = std::max(x, r.left()), to = std::min(x + count, r.right() + 1);
+            if (from < to)
+                paint(line(y) + from, from, to - from);
+        }
+    }
+
+    uchar* bits_;
+    std::size_t bytesPerLine_;
+    const SolidBlend& blend_;
+    ClipRows clip_;
+    bool clipped_ = false;
+};
+
+// Scales the pixels of a premultiplied image, a brush painted over the figure's box, by the
+// rasterizer's rows; the image is then drawn through the painter, which keeps the clip.
+class BrushSpans {
+public:
+    BrushSpans(QImage& image, const QPoint& origin) : image_(image), origin_(origin) {}
+
+    void span(int y, int x, std::span<const std::uint8_t> alpha)
+    {
+        QRgb* pixels = line(y) + (x - origin_.x());
+        for (std::size_t i = 0; i < alpha.size(); ++i)
+            pixels[i] = scaledPixel(pixels[i], alpha[i]);
+        covered(y, x, int(alpha.size()));
+    }
+
+    void run(int y, int x, int count, std::uint8_t alpha)
+    {
+        QRgb* pixels = line(y) + (x - origin_.x());
+        if (alpha != 255)
+            for (int i = 0; i < count; ++i)
+                pixels[i] = scaledPixel(pixels[i], alpha);
+        covered(y, x, count);
+    }
+
+    // Clears what no span reached: the rasterizer hands over only the pixels it covers.
+    void clearUncovered()
+    {
+        for (int y = 0; y < image_.height(); ++y) {
+            QRgb* pixels = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            const int from = y < int(rowEnds_.size()) ? rowEnds_[y].first : image_.width();
+            const int to = y < int(rowEnds_.size()) ? rowEnds_[y].second : image_.width();
+            std::fill(pixels, pixels + std::min(from, image_.width()), 0u);
+            std::fill(pixels + std::max(to, 0), pixels + image_.width(), 0u);
+        }
+    }
+
+private:
+    QRgb* line(int y) { return reinterpret_cast<QRgb*>(image_.scanLine(y - origin_.y())); }
+
+    void covered(int y, int x, int count)
+    {
+        const int row = y - origin_.y();
+        if (rowEnds_.size() <= std::size_t(row))
+            rowEnds_.resize(std::size_t(row) + 1, {image_.width(), image_.width()});
+        auto& ends = rowEnds_[std::size_t(row)];
+        if (ends.first == image_.width())
+            ends = {x - origin_.x(), x - origin_.x() + count};
+        else
+            ends.second = x - origin_.x() + count;
+    }
+
+    QImage& image_;
+    QPoint origin_;
+    std::vector<std::pair<int, int>> rowEnds_;
+};
+
+// One rasterizer per thread, its buffers kept from figure to figure.
+CoverageRaster& raster()
+{
+    thread_local CoverageRaster instance;
+    return instance;
+}
+
+void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
+{
     const int count = figure.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element& e = figure.elementAt(i);
@@ -386,26 +334,103 @@ bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrus
         default: break;
         }
     }
-    coverage.closeFigure();
-    drawCoverage(painter, coverage, box, brush, figure.fillRule());
+}
+
+void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
+{
+    coverage.moveTo(polygon[0]);
+    for (const QPointF& p : polygon.subspan(1))
+        coverage.lineTo(p);
+}
+
+// Fills what has been added to the rasterizer (its box: box) with the brush, straight into
+// the painter's image where it can, else through an image of the brush drawn by the painter.
+void paintCoverage(QPainter& painter, CoverageRaster& coverage, const QRect& box, const QBrush& brush,
+                   Qt::FillRule rule)
+{
+    if (QImage* target = directTarget(painter, brush)) {
+        std::optional<QRegion> clip;
+        if (painter.hasClipping()) {
+            clip = painter.clipRegion();
+            if (clip->rectCount() <= 1)
+                clip.reset(); // the box lies inside it already
+        }
+        const SolidBlend blend(qPremultiply(brush.color().rgba()));
+        ImageSpans spans(*target, blend, clip ? &*clip : nullptr);
+        coverage.sweep(rule, spans);
+        return;
+    }
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter brushPainter(&image);
+        brushPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        brushPainter.setBrushOrigin(painter.brushOrigin() - QPointF(box.topLeft()));
+        brushPainter.fillRect(image.rect(), brush);
+    }
+    BrushSpans spans(image, box.topLeft());
+    coverage.sweep(rule, spans);
+    spans.clearUncovered();
+    painter.drawImage(box.topLeft(), image);
+}
+
+template <typename Figure>
+bool fillThroughRaster(QPainter& painter, const Figure& figure, const QRectF& bounds, Qt::FillRule rule,
+                       const QBrush& brush)
+{
+    const QRect box = visiblePart(painter, bounds);
+    if (box.isEmpty())
+        return true;
+    CoverageRaster& coverage = raster();
+    coverage.begin(box);
+    addFigure(coverage, figure);
+    paintCoverage(painter, coverage, box, brush, rule);
     return true;
+}
+
+QRectF boundsOf(std::span<const QPointF> polygon)
+{
+    double top = polygon[0].y(), bottom = top, left = polygon[0].x(), right = left;
+    for (const QPointF& p : polygon) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+} // namespace
+
+bool fillWithCoverage(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    if (!painterTakesCoverage(painter) || !heavyFigure(figure))
+        return false;
+    return fillThroughRaster(painter, figure, figure.controlPointRect(), figure.fillRule(), brush);
 }
 
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
     if (!painterTakesCoverage(painter) || !heavyFigure(polygon))
         return false;
-    const QRectF bounds = QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())).boundingRect();
-    const QRect box = visiblePart(painter, bounds);
-    if (box.isEmpty())
-        return true;
-    CoverageAccumulator coverage(box);
-    coverage.moveTo(polygon[0]);
-    for (const QPointF& p : polygon.subspan(1))
-        coverage.lineTo(p);
-    coverage.closeFigure();
-    drawCoverage(painter, coverage, box, brush, rule);
-    return true;
+    return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
+}
+
+bool fillSolid(QPainter& painter, const QPainterPath& figure)
+{
+    const QRectF bounds = figure.controlPointRect();
+    if (!directTarget(painter, painter.brush()) || !withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), painter.brush());
+}
+
+bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule)
+{
+    if (polygon.empty() || !directTarget(painter, painter.brush()))
+        return false;
+    const QRectF bounds = boundsOf(polygon);
+    if (!withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, polygon, bounds, rule, painter.brush());
 }
 
 } // namespace emf

@@ -68,7 +68,7 @@ void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
 {
-    if (fillWithCoverage(painter, figure, painter.brush()))
+    if (fillSolid(painter, figure) || fillWithCoverage(painter, figure, painter.brush()))
         return;
     const std::vector<QPainterPath> slabs = rowSlabs(figure);
     if (slabs.empty()) {
@@ -82,7 +82,7 @@ void fillFigure(QPainter& painter, const QPainterPath& figure)
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch)
 {
-    if (fillWithCoverage(painter, vertices, rule, painter.brush()))
+    if (fillSolid(painter, vertices, rule) || fillWithCoverage(painter, vertices, rule, painter.brush()))
         return;
     const std::span<const QPointF> drawn = cutsEdges(painter) ? withShortEdges(vertices, scratch) : vertices;
     painter.drawPolygon(drawn.data(), int(drawn.size()), rule);

@@ -1,0 +1,233 @@
+#include "CoverageRaster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace emf {
+
+namespace {
+
+// How far the lines standing for a curve may stray from it, in pixels, and how many there
+// may be for one curve.
+constexpr double kFlatness = 0.1;
+constexpr int kMaxCurveLines = 1024;
+
+} // namespace
+
+void CoverageRaster::begin(const QRect& box)
+{
+    box_ = box;
+    width_ = std::max(box.width(), 0);
+    stride_ = std::size_t(width_) + 1;
+    words_ = stride_ / 64 + 1;
+    edges_.clear();
+    start_ = current_ = QPointF();
+}
+
+void CoverageRaster::moveTo(const QPointF& p)
+{
+    closeFigure();
+    start_ = current_ = p - QPointF(box_.topLeft());
+}
+
+void CoverageRaster::lineTo(const QPointF& p)
+{
+    const QPointF to = p - QPointF(box_.topLeft());
+    addEdge(current_, to);
+    current_ = to;
+}
+
+void CoverageRaster::cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p)
+{
+    const QPointF origin(box_.topLeft());
+    const QPointF from = current_, a = c1 - origin, b = c2 - origin, to = p - origin;
+    // Lines close enough to the curve (Wang's bound on its second differences).
+    const QPointF d1 = from - 2 * a + b, d2 = a - 2 * b + to;
+    const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    const int lines = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / kFlatness))), 1, kMaxCurveLines);
+    QPointF last = from;
+    for (int i = 1; i <= lines; ++i) {
+        const double t = double(i) / lines, s = 1 - t;
+        const QPointF next = i == lines ? to : s * s * s * from + 3 * s * s * t * a + 3 * s * t * t * b + t * t * t * to;
+        addEdge(last, next);
+        last = next;
+    }
+    current_ = to;
+}
+
+void CoverageRaster::closeFigure()
+{
+    addEdge(current_, start_);
+    current_ = start_;
+}
+
+void CoverageRaster::touch(int row, int first, int last)
+{
+    rowFirst_[row] = std::min(rowFirst_[row], first);
+    rowLast_[row] = std::max(rowLast_[row], last);
+    std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
+    const int firstWord = first / 64, lastWord = last / 64;
+    const std::uint64_t from = ~std::uint64_t(0) << (first % 64);
+    const std::uint64_t to = ~std::uint64_t(0) >> (63 - last % 64);
+    if (firstWord == lastWord) {
+        words[firstWord] |= from & to;
+        return;
+    }
+    words[firstWord] |= from;
+    for (int w = firstWord + 1; w < lastWord; ++w)
+        words[w] = ~std::uint64_t(0);
+    words[lastWord] |= to;
+}
+
+int CoverageRaster::nextUntouched(const std::uint64_t* touched, int x) const
+{
+    int word = x / 64;
+    std::uint64_t clear = ~touched[word] & (~std::uint64_t(0) << (x % 64));
+    while (clear == 0) {
+        if (std::size_t(++word) == words_)
+            return width_ + 1;
+        clear = ~touched[word];
+    }
+    return word * 64 + std::countr_zero(clear);
+}
+
+int CoverageRaster::nextTouched(const std::uint64_t* touched, int x, int end)
+{
+    int word = x / 64;
+    std::uint64_t set = touched[word] & (~std::uint64_t(0) << (x % 64));
+    const int lastWord = (end - 1) / 64;
+    while (set == 0) {
+        if (++word > lastWord)
+            return end;
+        set = touched[word];
+    }
+    return std::min(word * 64 + std::countr_zero(set), end);
+}
+
+void CoverageRaster::addEdge(QPointF a, QPointF b)
+{
+    if (a.y() == b.y())
+        return; // a level edge adds nothing
+    double direction = 1;
+    if (a.y() > b.y()) {
+        std::swap(a, b);
+        direction = -1;
+    }
+    if (b.y() <= 0 || a.y() >= box_.height() || std::min(a.x(), b.x()) >= width_)
+        return; // above, below or right of every pixel
+    if (!std::isfinite(a.x()) || !std::isfinite(b.x()))
+        return;
+    const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
+    edges_.push_back({a.x() - a.y() * dxdy, a.y(), b.y(), dxdy, direction});
+}
+
+// The edges in the order of the band each starts in (a counting sort: the bands are few).
+void CoverageRaster::sortByFirstBand()
+{
+    const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
+    auto bandOf = [](const Edge& e) { return e.top <= 0 ? std::size_t(0) : std::size_t(e.top) / kBandRows; };
+    bandStarts_.assign(bands + 1, 0);
+    for (const Edge& edge : edges_)
+        ++bandStarts_[bandOf(edge) + 1];
+    for (std::size_t band = 0; band < bands; ++band)
+        bandStarts_[band + 1] += bandStarts_[band];
+    sorted_.resize(edges_.size());
+    for (const Edge& edge : edges_)
+        sorted_[bandStarts_[bandOf(edge)]++] = edge;
+}
+
+// What an edge adds to the rows of one band, [top, bottom) of the box.
+void CoverageRaster::addLine(const Edge& e, int top, int bottom)
+{
+    const double y0 = std::max(e.top, double(top));
+    const double y1 = std::min(e.bottom, double(bottom));
+    if (y0 >= y1)
+        return;
+    int row = int(std::floor(y0));
+    double from = y0;
+    double x0 = e.x + from * e.dxdy;
+    while (from < y1) {
+        const double to = std::min(y1, double(row + 1));
+        const double x1 = e.x + to * e.dxdy;
+        addSpan(row - top, x0, x1, e.direction * (to - from));
+        from = to;
+        x0 = x1;
+        ++row;
+    }
+}
+
+// The part of an edge within one row of the band, from x0 to x1, of signed height h. The
+// pixels from column k rightwards gain h times the part of the span left of k, on average
+// over k's width: h * (G(k + 1) - G(k)), G being the integral of that part.
+void CoverageRaster::addSpan(int row, double x0, double x1, double h)
+{
+    float* cells = cells_.data() + std::size_t(row) * stride_;
+    const int width = width_;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (x0 >= width)
+        return; // right of every pixel
+    if (x1 <= 0) {
+        cells[0] += float(h); // left of every pixel: all of them gain it
+        touch(row, 0, 0);
+        return;
+    }
+    const double floor0 = std::floor(x0);
+    if (x1 <= floor0 + 1 && x0 >= 0) {
+        // Within one column (the most common case: steep edges). It gains h for the part
+        // of it right of the span's middle, the next column the rest.
+        const double right = floor0 + 1 - 0.5 * (x0 + x1);
+        const int k = int(floor0);
+        cells[k] += float(h * right);
+        cells[k + 1] += float(h * (1 - right));
+        touch(row, k, k + 1);
+        return;
+    }
+    const double span = x1 - x0;
+    const int first = int(std::max(floor0, -1.0));
+    const int last = int(std::min(std::floor(x1), double(width)));
+    if (first >= 0 && last < width) {
+        // Wholly inside the box: the first and last columns gain their parts of h, those
+        // between h / span more each than the one before.
+        const double toFirst = first + 1 - x0;
+        const double gainFirst = h * toFirst * toFirst / (2 * span);
+        cells[first] += float(gainFirst);
+        const double step = h / span;
+        double before = gainFirst;
+        if (last > first + 1) {
+            const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
+            cells[first + 1] += float(gainSecond - gainFirst);
+            const auto interior = float(step);
+            for (int k = first + 2; k < last; ++k)
+                cells[k] += interior;
+            before = gainSecond + step * (last - first - 2);
+        }
+        const double fromLast = x1 - last;
+        const double gainLast = h - h * fromLast * fromLast / (2 * span);
+        cells[last] += float(gainLast - before);
+        cells[last + 1] += float(h - gainLast);
+        touch(row, first, last + 1);
+        return;
+    }
+    auto integral = [&](double x) {
+        if (x <= x0)
+            return 0.0;
+        if (x >= x1)
+            return span / 2 + (x - x1);
+        return (x - x0) * (x - x0) / (2 * span);
+    };
+    // Across the box's side: the columns inside one by one, each gaining h times the part of
+    // the span over it.
+    const int from = std::max(first, 0), to = std::min(last, width - 1);
+    double before = 0;
+    for (int k = from; k <= to; ++k) {
+        const double gain = h * (integral(k + 1) - integral(k));
+        cells[k] += float(gain - before);
+        before = gain;
+    }
+    cells[to + 1] += float(h - before);
+    touch(row, from, to + 1);
+}
+
+} // namespace emf

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+#include <Qt>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace emf {
+
+// The player's antialiasing rasterizer: the exact area of every pixel inside a figure.
+//
+// Each edge adds its signed area to the cells of the pixels it passes: a cell holds what the
+// edges passing its pixel add to the coverage of the pixels from it rightwards, so that one
+// running sum along a row gives each pixel's coverage (its winding number, where no edge
+// passes it). Edges are gathered first, then the box is swept a band of rows at a time, so that
+// what the edges add stays in the cache. Time goes with the pixels the edges pass plus the
+// area swept, whatever the number of edges crossing a row, and a figure costs no set-up
+// beyond its own cells: thousands of small figures cost what their pixels cost.
+//
+// Coverage is folded by the fill rule as GDI+ and Qt fold it: any winding counts under the
+// winding rule, odd ones under the odd-even rule.
+class CoverageRaster {
+public:
+    // Starts a figure whose pixels of interest are box (in the coordinates of its points);
+    // what lies outside the box is cut off, its winding still counted inside.
+    void begin(const QRect& box);
+
+    void moveTo(const QPointF& p);
+    void lineTo(const QPointF& p);
+    void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p);
+    // Closes the current figure (every figure of a fill is closed; moveTo closes the last).
+    void closeFigure();
+
+    // Sweeps the box row by row, top down. For each row with coverage, spans receives the
+    // pixels from x on whose coverage varies (alpha, 0 to 255 each), then run the pixels
+    // after them, all of one coverage (none when it is 0):
+    //   sink.span(y, x, std::span<const std::uint8_t> alpha)
+    //   sink.run(y, x, count, alpha)
+    // in box coordinates plus the box's corner, that is, the points' own.
+    template <typename Sink>
+    void sweep(Qt::FillRule rule, Sink& sink);
+
+private:
+    // An edge from top to bottom; direction is -1 for one that runs upwards.
+    struct Edge {
+        double x, top, bottom, dxdy, direction;
+    };
+    static constexpr int kBandRows = 32;
+
+    void addEdge(QPointF a, QPointF b);
+    void sortByFirstBand();
+    void addLine(const Edge& e, int top, int bottom);
+    void addSpan(int row, double x0, double x1, double h);
+    template <typename Sink>
+    void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
+    void touch(int row, int first, int last);
+    // The first cell from x on of a row that no edge touched, or that one touched before end.
+    int nextUntouched(const std::uint64_t* touched, int x) const;
+    static int nextTouched(const std::uint64_t* touched, int x, int end);
+
+    static std::uint8_t alpha(float sum, Qt::FillRule rule)
+    {
+        float coverage = std::abs(sum);
+        if (rule == Qt::OddEvenFill && coverage > 1.0f) {
+            coverage -= 2.0f * std::floor(coverage * 0.5f);
+            if (coverage > 1.0f)
+                coverage = 2.0f - coverage;
+        }
+        return std::uint8_t(std::min(coverage, 1.0f) * 255.0f + 0.5f);
+    }
+
+    QRect box_;
+    int width_ = 0;
+    std::size_t stride_ = 0;
+    std::vector<Edge> edges_;
+    std::vector<Edge> sorted_;
+    std::vector<std::size_t> bandStarts_;
+    std::vector<const Edge*> active_;
+    std::vector<float> cells_;
+    // A bit for each cell an edge touched, words_ words to a row.
+    std::vector<std::uint64_t> touched_;
+    std::size_t words_ = 0;
+    std::vector<std::uint8_t> alphas_;
+    int rowFirst_[kBandRows];
+    int rowLast_[kBandRows];
+    QPointF start_, current_;
+};
+
+template <typename Sink>
+void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
+{
+    closeFigure();
+    if (edges_.empty() || box_.isEmpty())
+        return;
+    sortByFirstBand();
+    cells_.assign(stride_ * kBandRows, 0.0f);
+    touched_.assign(words_ * kBandRows, 0);
+    alphas_.resize(stride_);
+    active_.clear();
+    std::size_t next = 0;
+    const int height = box_.height();
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        // Bands no edge reaches are skipped: the figure has no inside there.
+        if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= top + rows)) {
+            if (next == sorted_.size())
+                break;
+            continue;
+        }
+        for (int y = 0; y < rows; ++y) {
+            rowFirst_[y] = width_;
+            rowLast_[y] = -1;
+        }
+        while (next < sorted_.size() && sorted_[next].top < top + rows)
+            active_.push_back(&sorted_[next++]);
+        for (const Edge* edge : active_)
+            addLine(*edge, top, top + rows);
+        std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= top + rows; });
+        for (int y = 0; y < rows; ++y)
+            sweepRow(y, box_.top() + top + y, rule, sink);
+    }
+    edges_.clear();
+}
+
+template <typename Sink>
+void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink)
+{
+    const int first = rowFirst_[row];
+    if (first > rowLast_[row])
+        return;
+    const int end = std::min(rowLast_[row], width_ - 1) + 1;
+    float* cells = cells_.data() + std::size_t(row) * stride_;
+    std::uint64_t* touched = touched_.data() + std::size_t(row) * words_;
+    float sum = 0;
+    // Runs of touched cells vary from pixel to pixel; between them the coverage stays.
+    for (int x = first; x < end;) {
+        const int runEnd = std::min(nextUntouched(touched, x), end);
+        bool any = false;
+        for (int k = x; k < runEnd; ++k) {
+            sum += cells[k];
+            cells[k] = 0;
+            const std::uint8_t a = alpha(sum, rule);
+            alphas_[std::size_t(k - x)] = a;
+            any |= a != 0;
+        }
+        if (any)
+            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(runEnd - x)));
+        // After the last touched cell the coverage stays to the box's right side.
+        int nextRun = runEnd < end ? nextTouched(touched, runEnd, end) : end;
+        if (nextRun == end)
+            nextRun = width_;
+        const std::uint8_t a = alpha(sum, rule);
+        if (a != 0 && nextRun > runEnd)
+            sink.run(deviceY, box_.left() + runEnd, nextRun - runEnd, a);
+        x = nextRun;
+    }
+    cells[width_] = 0;
+    std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
+}
+
+} // namespace emf

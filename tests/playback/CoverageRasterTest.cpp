@@ -1,0 +1,211 @@
+// The player's rasterizer (CoverageRaster.h) gives every pixel the exact area of it inside the
+// figure. The reference here is brute force: each figure's outlines are cut to each pixel's
+// square and their signed areas summed, which is the pixel's coverage wherever the winding
+// inside the pixel is 0 or one other value (every case below keeps to that).
+
+#include "CoverageFill.h"
+#include "CoverageRaster.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Outline = std::vector<QPointF>;
+
+// One level of 255, and the float sums' rounding over a row.
+constexpr int kTolerance = 1;
+
+// The signed area of an outline's part inside the square [x, x + 1) x [y, y + 1), cut by
+// Sutherland-Hodgman against each side in turn.
+double areaInPixel(const Outline& outline, int x, int y)
+{
+    Outline points = outline;
+    auto cut = [&](auto inside, auto meet) {
+        Outline kept;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF& a = points[i];
+            const QPointF& b = points[(i + 1) % points.size()];
+            if (inside(a))
+                kept.push_back(a);
+            if (inside(a) != inside(b))
+                kept.push_back(meet(a, b));
+        }
+        points = std::move(kept);
+    };
+    auto alongX = [](double edge) {
+        return [edge](const QPointF& a, const QPointF& b) {
+            return QPointF(edge, a.y() + (b.y() - a.y()) * (edge - a.x()) / (b.x() - a.x()));
+        };
+    };
+    auto alongY = [](double edge) {
+        return [edge](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (edge - a.y()) / (b.y() - a.y()), edge);
+        };
+    };
+    cut([&](const QPointF& p) { return p.x() >= x; }, alongX(x));
+    cut([&](const QPointF& p) { return p.x() <= x + 1; }, alongX(x + 1));
+    cut([&](const QPointF& p) { return p.y() >= y; }, alongY(y));
+    cut([&](const QPointF& p) { return p.y() <= y + 1; }, alongY(y + 1));
+    double area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area / 2;
+}
+
+int referenceAlpha(const std::vector<Outline>& figure, int x, int y, Qt::FillRule rule)
+{
+    double area = 0;
+    for (const Outline& outline : figure)
+        area += areaInPixel(outline, x, y);
+    double coverage = std::abs(area);
+    if (rule == Qt::OddEvenFill && coverage > 1)
+        coverage = 2 - coverage;
+    return int(std::min(coverage, 1.0) * 255 + 0.5);
+}
+
+// What the rasterizer hands over, pixel by pixel.
+struct CoverageMap {
+    std::map<std::pair<int, int>, int> alpha;
+    void span(int y, int x, std::span<const std::uint8_t> a)
+    {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            add(x + int(i), y, a[i]);
+    }
+    void run(int y, int x, int count, std::uint8_t a)
+    {
+        for (int i = 0; i < count; ++i)
+            add(x + i, y, a);
+    }
+    void add(int x, int y, int a)
+    {
+        EXPECT_FALSE(alpha.contains({x, y})) << "pixel " << x << "," << y << " handed over twice";
+        alpha[{x, y}] = a;
+    }
+};
+
+CoverageMap rasterize(const std::vector<Outline>& figure, const QRect& box, Qt::FillRule rule)
+{
+    emf::CoverageRaster raster;
+    raster.begin(box);
+    for (const Outline& outline : figure) {
+        raster.moveTo(outline[0]);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            raster.lineTo(outline[i]);
+    }
+    CoverageMap map;
+    raster.sweep(rule, map);
+    return map;
+}
+
+Outline square(double left, double top, double size, bool clockwise = true)
+{
+    Outline o{{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}};
+    if (!clockwise)
+        std::reverse(o.begin(), o.end());
+    return o;
+}
+
+struct Case {
+    std::string name;
+    std::vector<Outline> figure;
+    Qt::FillRule rule = Qt::WindingFill;
+    QRect box{0, 0, 24, 20};
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"whole-pixel square", {square(3, 4, 6)}},
+        {"square off the grid", {square(3.3, 4.7, 5.9)}},
+        {"thin sliver", {{{2.2, 1.1}, {2.6, 1.1}, {9.9, 18.4}, {9.5, 18.4}}}},
+        {"shallow triangle", {{{0.5, 5.2}, {23.4, 7.9}, {1.2, 6.1}}}},
+        {"steep triangle", {{{11.3, 0.2}, {12.1, 19.7}, {10.8, 9.5}}}},
+        {"within one pixel", {{{5.1, 5.1}, {5.9, 5.4}, {5.3, 5.8}}}},
+        {"star, both windings", {{{12, 1}, {17.3, 18.2}, {3.1, 7.6}, {20.9, 7.6}, {6.7, 18.2}}}},
+        {"hole against the winding", {square(2, 2, 16), square(6.5, 6.5, 6, false)}},
+        {"hole under odd-even", {square(2, 2, 16), square(6.5, 6.5, 6)}, Qt::OddEvenFill},
+        {"reaching past every side", {{{-7.5, -3.2}, {40.1, 2.6}, {30.2, 31.7}, {-5.3, 25.4}}}},
+        {"left of the box only", {square(-10, 3, 6.4)}},
+        {"box away from the origin", {square(103.25, 51.5, 9.1)}, Qt::WindingFill, QRect(100, 50, 16, 12)},
+        {"a box wider than a row of touch bits", {{{1.5, 0.5}, {150.2, 2.5}, {149.1, 6.25}, {0.75, 5.5}}},
+         Qt::WindingFill, QRect(0, 0, 160, 8)},
+        {"taller than a band", {{{3.5, 0.2}, {9.7, 0.2}, {12.1, 79.8}, {1.3, 70.4}}}, Qt::WindingFill, QRect(0, 0, 16, 80)},
+    };
+}
+
+TEST(CoverageRaster, EveryPixelHoldsItsAreaInsideTheFigure)
+{
+    for (const Case& c : cases()) {
+        const CoverageMap ours = rasterize(c.figure, c.box, c.rule);
+        int worst = 0;
+        for (int y = c.box.top(); y <= c.box.bottom(); ++y)
+            for (int x = c.box.left(); x <= c.box.right(); ++x) {
+                const auto found = ours.alpha.find({x, y});
+                const int got = found == ours.alpha.end() ? 0 : found->second;
+                const int want = referenceAlpha(c.figure, x, y, c.rule);
+                worst = std::max(worst, std::abs(got - want));
+                ASSERT_LE(std::abs(got - want), kTolerance) << c.name << " at " << x << "," << y;
+            }
+        for (const auto& [pixel, alpha] : ours.alpha)
+            EXPECT_TRUE(c.box.contains(pixel.first, pixel.second)) << c.name << ": a pixel outside the box";
+    }
+}
+
+// A figure fills the painter's image straight, through its clip region, as Qt would fill it.
+TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
+{
+    QPainterPath figure;
+    figure.moveTo(4.5, 3.5);
+    figure.lineTo(70.5, 10.5);
+    figure.lineTo(60.25, 45.75);
+    figure.lineTo(40.5, 70.5);
+    figure.lineTo(2.5, 50.5);
+    figure.closeSubpath();
+    QRegion clip = QRegion(0, 0, 40, 40) + QRegion(50, 20, 30, 60);
+    auto filled = [&](bool ours, const QColor& colour) {
+        QImage image(80, 80, QImage::Format_RGB32);
+        image.fill(QColor(250, 240, 10));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.setClipRegion(clip);
+        if (ours)
+            EXPECT_TRUE(emf::fillSolid(painter, figure));
+        else
+            painter.drawPath(figure);
+        return image;
+    };
+    for (const QColor& colour : {QColor(20, 60, 200), QColor(20, 60, 200, 128)}) {
+        const QImage qt = filled(false, colour), ours = filled(true, colour);
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const QRgb a = qt.pixel(x, y), b = ours.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                if (d > worst) { worst = d; worstAt = QPoint(x, y); }
+                if (!clip.contains(QPoint(x, y)))
+                    ASSERT_EQ(b, qRgb(250, 240, 10)) << "outside the clip at " << x << "," << y;
+            }
+        // Qt's 1/64 grid moves a pixel's coverage by a level or two.
+        EXPECT_LE(worst, 3) << "alpha " << colour.alpha() << " worst at " << worstAt.x() << "," << worstAt.y();
+    }
+}
+
+} // namespace
