@@ -147,16 +147,33 @@ QRgb scaledPixel(QRgb x, unsigned a)
     return alphaGreen | redBlue;
 }
 
-// A premultiplied colour laid over pixels, each weighted by its coverage.
+// (x * a + y * (255 - a)) / 255 for the four channels of two pixels at once, rounded.
+QRgb mixedPixel(QRgb x, QRgb y, unsigned a)
+{
+    const unsigned b = 255 - a;
+    std::uint32_t redBlue = (x & 0xFF00FF) * a + (y & 0xFF00FF) * b + 0x800080;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    std::uint32_t alphaGreen = ((x >> 8) & 0xFF00FF) * a + ((y >> 8) & 0xFF00FF) * b + 0x800080;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF)) & 0xFF00FF00;
+    return alphaGreen | redBlue;
+}
+
+// A premultiplied colour laid over pixels, each weighted by its coverage. An opaque colour
+// (every GDI brush) mixes with the pixel in one step, without a branch.
 class SolidBlend {
 public:
     explicit SolidBlend(QRgb premultiplied) : color_(premultiplied), opaque_(qAlpha(premultiplied) == 255) {}
 
     void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
+        if (opaque_) {
+            for (int i = 0; i < count; ++i)
+                pixels[i] = mixedPixel(color_, pixels[i], alpha[i]);
+            return;
+        }
         for (int i = 0; i < count; ++i)
             if (alpha[i] != 0)
-                pixels[i] = over(pixels[i], alpha[i]);
+                pixels[i] = over(pixels[i], scaledPixel(color_, alpha[i]));
     }
 
     void fill(QRgb* pixels, int count, std::uint8_t alpha) const
@@ -165,18 +182,13 @@ public:
             std::fill(pixels, pixels + count, color_);
             return;
         }
-        const QRgb source = alpha == 255 ? color_ : scaledPixel(color_, alpha);
-        const unsigned rest = 255 - qAlpha(source);
+        const QRgb source = scaledPixel(color_, alpha);
         for (int i = 0; i < count; ++i)
-            pixels[i] = source + scaledPixel(pixels[i], rest);
+            pixels[i] = over(pixels[i], source);
     }
 
 private:
-    QRgb over(QRgb destination, unsigned alpha) const
-    {
-        const QRgb source = alpha == 255 ? color_ : scaledPixel(color_, alpha);
-        return source + scaledPixel(destination, 255 - qAlpha(source));
-    }
+    static QRgb over(QRgb destination, QRgb source) { return source + scaledPixel(destination, 255 - qAlpha(source)); }
 
     QRgb color_;
     bool opaque_;

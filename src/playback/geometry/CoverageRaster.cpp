@@ -80,31 +80,6 @@ void CoverageRaster::touch(int row, int first, int last)
     words[lastWord] |= to;
 }
 
-int CoverageRaster::nextUntouched(const std::uint64_t* touched, int x) const
-{
-    int word = x / 64;
-    std::uint64_t clear = ~touched[word] & (~std::uint64_t(0) << (x % 64));
-    while (clear == 0) {
-        if (std::size_t(++word) == words_)
-            return width_ + 1;
-        clear = ~touched[word];
-    }
-    return word * 64 + std::countr_zero(clear);
-}
-
-int CoverageRaster::nextTouched(const std::uint64_t* touched, int x, int end)
-{
-    int word = x / 64;
-    std::uint64_t set = touched[word] & (~std::uint64_t(0) << (x % 64));
-    const int lastWord = (end - 1) / 64;
-    while (set == 0) {
-        if (++word > lastWord)
-            return end;
-        set = touched[word];
-    }
-    return std::min(word * 64 + std::countr_zero(set), end);
-}
-
 void CoverageRaster::addEdge(QPointF a, QPointF b)
 {
     if (a.y() == b.y())

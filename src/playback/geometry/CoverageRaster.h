@@ -5,6 +5,7 @@
 #include <Qt>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -51,6 +52,8 @@ private:
         double x, top, bottom, dxdy, direction;
     };
     static constexpr int kBandRows = 32;
+    // Untouched cells between touched ones handed over as a run of their own, at the least.
+    static constexpr int kShortestRun = 16;
 
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
@@ -58,6 +61,8 @@ private:
     void addSpan(int row, double x0, double x1, double h);
     template <typename Sink>
     void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
+    template <Qt::FillRule rule>
+    bool sumCells(float* cells, int from, int to, float& sum);
     void touch(int row, int first, int last);
     // The first cell from x on of a row that no edge touched, or that one touched before end.
     int nextUntouched(const std::uint64_t* touched, int x) const;
@@ -137,30 +142,69 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
     float* cells = cells_.data() + std::size_t(row) * stride_;
     std::uint64_t* touched = touched_.data() + std::size_t(row) * words_;
     float sum = 0;
-    // Runs of touched cells vary from pixel to pixel; between them the coverage stays.
+    // Runs of touched cells vary from pixel to pixel; between them the coverage stays. A gap
+    // too short to pay for a run of its own is swept with the cells around it.
     for (int x = first; x < end;) {
-        const int runEnd = std::min(nextUntouched(touched, x), end);
-        bool any = false;
-        for (int k = x; k < runEnd; ++k) {
-            sum += cells[k];
-            cells[k] = 0;
-            const std::uint8_t a = alpha(sum, rule);
-            alphas_[std::size_t(k - x)] = a;
-            any |= a != 0;
+        int varying = std::min(nextUntouched(touched, x), end);
+        int nextRun = varying < end ? nextTouched(touched, varying, end) : end;
+        while (nextRun < end && nextRun - varying < kShortestRun) {
+            varying = std::min(nextUntouched(touched, nextRun), end);
+            nextRun = varying < end ? nextTouched(touched, varying, end) : end;
         }
+        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, x, varying, sum)
+                                                 : sumCells<Qt::OddEvenFill>(cells, x, varying, sum);
         if (any)
-            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(runEnd - x)));
+            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
         // After the last touched cell the coverage stays to the box's right side.
-        int nextRun = runEnd < end ? nextTouched(touched, runEnd, end) : end;
         if (nextRun == end)
             nextRun = width_;
         const std::uint8_t a = alpha(sum, rule);
-        if (a != 0 && nextRun > runEnd)
-            sink.run(deviceY, box_.left() + runEnd, nextRun - runEnd, a);
+        if (a != 0 && nextRun > varying)
+            sink.run(deviceY, box_.left() + varying, nextRun - varying, a);
         x = nextRun;
     }
     cells[width_] = 0;
     std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
+}
+
+template <Qt::FillRule rule>
+bool CoverageRaster::sumCells(float* cells, int from, int to, float& sum)
+{
+    std::uint8_t* alphas = alphas_.data() - from;
+    unsigned any = 0;
+    for (int k = from; k < to; ++k) {
+        sum += cells[k];
+        cells[k] = 0;
+        const std::uint8_t a = alpha(sum, rule);
+        alphas[k] = a;
+        any |= a;
+    }
+    return any != 0;
+}
+
+inline int CoverageRaster::nextUntouched(const std::uint64_t* touched, int x) const
+{
+    int word = x / 64;
+    std::uint64_t clear = ~touched[word] & (~std::uint64_t(0) << (x % 64));
+    while (clear == 0) {
+        if (std::size_t(++word) == words_)
+            return width_ + 1;
+        clear = ~touched[word];
+    }
+    return word * 64 + std::countr_zero(clear);
+}
+
+inline int CoverageRaster::nextTouched(const std::uint64_t* touched, int x, int end)
+{
+    int word = x / 64;
+    std::uint64_t set = touched[word] & (~std::uint64_t(0) << (x % 64));
+    const int lastWord = (end - 1) / 64;
+    while (set == 0) {
+        if (++word > lastWord)
+            return end;
+        set = touched[word];
+    }
+    return std::min(word * 64 + std::countr_zero(set), end);
 }
 
 } // namespace emf
