@@ -165,6 +165,32 @@ TEST(CoverageRaster, EveryPixelHoldsItsAreaInsideTheFigure)
     }
 }
 
+// A rectangle along the axes is swept without edges, to the same coverage.
+TEST(CoverageRaster, RectanglesCoverAsTheirEdgesDo)
+{
+    const QRect box(0, 0, 24, 20);
+    const std::vector<QRectF> rectangles = {
+        {3, 4, 6, 5},         {3.3, 4.7, 5.9, 2.1}, {5.2, 5.1, 0.5, 0.6}, {5.25, 2, 1, 9.5},
+        {2, 5.5, 14.25, 0.5}, {-4.5, -2.5, 9, 30}, {20.5, 15.5, 10, 10}, {7, 7, 1, 1},
+    };
+    for (const QRectF& r : rectangles) {
+        emf::CoverageRaster raster;
+        raster.begin(box);
+        raster.setRectangle(r);
+        CoverageMap ours;
+        raster.sweep(Qt::WindingFill, ours);
+        const Outline outline{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const auto found = ours.alpha.find({x, y});
+                const int got = found == ours.alpha.end() ? 0 : found->second;
+                ASSERT_LE(std::abs(got - referenceAlpha({outline}, x, y, Qt::WindingFill)), kTolerance)
+                    << "rectangle " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " at " << x
+                    << "," << y;
+            }
+    }
+}
+
 // A figure fills the painter's image straight, through its clip region, as Qt would fill it.
 TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
 {

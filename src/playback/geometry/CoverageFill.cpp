@@ -329,8 +329,46 @@ CoverageRaster& raster()
     return instance;
 }
 
+// The rectangle four corners make, when its sides run along the axes.
+std::optional<QRectF> axisRectangle(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
+{
+    const bool acrossFirst = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
+    const bool downFirst = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
+    if (!acrossFirst && !downFirst)
+        return std::nullopt;
+    return QRectF(a, c).normalized();
+}
+
+std::optional<QRectF> axisRectangle(std::span<const QPointF> polygon)
+{
+    if (polygon.size() == 5 && polygon[4] == polygon[0])
+        polygon = polygon.first(4);
+    if (polygon.size() != 4)
+        return std::nullopt;
+    return axisRectangle(polygon[0], polygon[1], polygon[2], polygon[3]);
+}
+
+std::optional<QRectF> axisRectangle(const QPainterPath& figure)
+{
+    const int count = figure.elementCount();
+    if (count != 4 && count != 5)
+        return std::nullopt;
+    QPointF corners[5];
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement))
+            return std::nullopt;
+        corners[i] = e;
+    }
+    return axisRectangle(std::span<const QPointF>(corners, std::size_t(count)));
+}
+
 void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
 {
+    if (const std::optional<QRectF> rectangle = axisRectangle(figure)) {
+        coverage.setRectangle(*rectangle);
+        return;
+    }
     const int count = figure.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element& e = figure.elementAt(i);
@@ -350,6 +388,10 @@ void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
 
 void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
 {
+    if (const std::optional<QRectF> rectangle = axisRectangle(polygon)) {
+        coverage.setRectangle(*rectangle);
+        return;
+    }
     coverage.moveTo(polygon[0]);
     for (const QPointF& p : polygon.subspan(1))
         coverage.lineTo(p);

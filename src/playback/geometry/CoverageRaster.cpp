@@ -22,6 +22,7 @@ void CoverageRaster::begin(const QRect& box)
     stride_ = std::size_t(width_) + 1;
     words_ = stride_ / 64 + 1;
     edges_.clear();
+    rectangle_.reset();
     start_ = current_ = QPointF();
 }
 

@@ -2,12 +2,14 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <Qt>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
     void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p);
     // Closes the current figure (every figure of a fill is closed; moveTo closes the last).
     void closeFigure();
+    // Makes the figure a rectangle with sides along the axes, in place of any edges added: its
+    // pixels are covered by their row's part of it times their column's, with no edges to
+    // walk.
+    void setRectangle(const QRectF& rectangle) { rectangle_ = rectangle; }
 
     // Sweeps the box row by row, top down. For each row with coverage, spans receives the
     // pixels from x on whose coverage varies (alpha, 0 to 255 each), then run the pixels
@@ -61,6 +67,8 @@ private:
     void addSpan(int row, double x0, double x1, double h);
     template <typename Sink>
     void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
+    template <typename Sink>
+    void sweepRectangle(const QRectF& r, Sink& sink);
     template <Qt::FillRule rule>
     bool sumCells(float* cells, int from, int to, float& sum);
     void touch(int row, int first, int last);
@@ -94,18 +102,32 @@ private:
     int rowFirst_[kBandRows];
     int rowLast_[kBandRows];
     QPointF start_, current_;
+    std::optional<QRectF> rectangle_;
 };
 
 template <typename Sink>
 void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
 {
+    if (alphas_.empty())
+        alphas_.resize(1);
+    if (rectangle_) {
+        sweepRectangle(*rectangle_, sink);
+        rectangle_.reset();
+        edges_.clear();
+        return;
+    }
     closeFigure();
     if (edges_.empty() || box_.isEmpty())
         return;
     sortByFirstBand();
-    cells_.assign(stride_ * kBandRows, 0.0f);
-    touched_.assign(words_ * kBandRows, 0);
-    alphas_.resize(stride_);
+    // The cells and their bits are all zero between figures (each row's sweep clears what it
+    // read), so a figure only grows them.
+    if (cells_.size() < stride_ * kBandRows)
+        cells_.resize(stride_ * kBandRows, 0.0f);
+    if (touched_.size() < words_ * kBandRows)
+        touched_.resize(words_ * kBandRows, 0);
+    if (alphas_.size() < stride_)
+        alphas_.resize(stride_);
     active_.clear();
     std::size_t next = 0;
     const int height = box_.height();
@@ -165,6 +187,35 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
     }
     cells[width_] = 0;
     std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
+}
+
+template <typename Sink>
+void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
+{
+    const QRectF inBox = r.translated(-QPointF(box_.topLeft())) & QRectF(0, 0, width_, box_.height());
+    if (inBox.isEmpty())
+        return;
+    const int left = int(inBox.left()), right = int(std::ceil(inBox.right()));
+    // The parts of the first and last columns inside (one column: the rectangle's width).
+    const double leftPart = std::min(inBox.right(), left + 1.0) - inBox.left();
+    const double rightPart = right - 1 > left ? inBox.right() - (right - 1) : 0;
+    const int fullFrom = leftPart < 1 ? left + 1 : left;
+    const int fullTo = rightPart > 0 && rightPart < 1 ? right - 1 : right;
+    auto level = [](double coverage) { return std::uint8_t(std::min(coverage, 1.0) * 255.0 + 0.5); };
+    for (int y = int(inBox.top()), bottom = int(std::ceil(inBox.bottom())); y < bottom; ++y) {
+        const double rowPart = std::min(inBox.bottom(), y + 1.0) - std::max(inBox.top(), double(y));
+        const int deviceY = box_.top() + y;
+        if (fullFrom > left) {
+            alphas_[0] = level(rowPart * leftPart);
+            sink.span(deviceY, box_.left() + left, std::span<const std::uint8_t>(alphas_.data(), 1));
+        }
+        if (const std::uint8_t a = level(rowPart); a != 0 && fullTo > fullFrom)
+            sink.run(deviceY, box_.left() + fullFrom, fullTo - fullFrom, a);
+        if (fullTo < right && right - 1 > left) {
+            alphas_[0] = level(rowPart * rightPart);
+            sink.span(deviceY, box_.left() + right - 1, std::span<const std::uint8_t>(alphas_.data(), 1));
+        }
+    }
 }
 
 template <Qt::FillRule rule>
