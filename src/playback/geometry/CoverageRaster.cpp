@@ -102,7 +102,6 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
 void CoverageRaster::sortByFirstBand()
 {
     const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
-    auto bandOf = [](const Edge& e) { return e.top <= 0 ? std::size_t(0) : std::size_t(e.top) / kBandRows; };
     bandStarts_.assign(bands + 1, 0);
     for (const Edge& edge : edges_)
         ++bandStarts_[bandOf(edge) + 1];

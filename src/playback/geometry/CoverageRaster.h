@@ -50,17 +50,27 @@ public:
     //   sink.run(y, x, count, alpha)
     // in box coordinates plus the box's corner, that is, the points' own.
     template <typename Sink>
-    void sweep(Qt::FillRule rule, Sink& sink);
+    void sweep(Qt::FillRule rule, Sink& sink)
+    {
+        sweep(rule, sink, 0, box_.height());
+    }
+    // The same for the rows [fromRow, toRow) of the box alone, fromRow a multiple of
+    // kBandRows: each row comes out exactly as a sweep of the whole box makes it, so that
+    // bands of one figure can be swept on threads of their own.
+    template <typename Sink>
+    void sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow);
+
+    static constexpr int kBandRows = 32;
 
 private:
     // An edge from top to bottom; direction is -1 for one that runs upwards.
     struct Edge {
         double x, top, bottom, dxdy, direction;
     };
-    static constexpr int kBandRows = 32;
     // Untouched cells between touched ones handed over as a run of their own, at the least.
     static constexpr int kShortestRun = 16;
 
+    static std::size_t bandOf(const Edge& e) { return e.top <= 0 ? 0 : std::size_t(e.top) / kBandRows; }
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
     void addLine(const Edge& e, int top, int bottom);
@@ -68,7 +78,7 @@ private:
     template <typename Sink>
     void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
     template <typename Sink>
-    void sweepRectangle(const QRectF& r, Sink& sink);
+    void sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow);
     template <Qt::FillRule rule>
     bool sumCells(float* cells, int from, int to, float& sum);
     void touch(int row, int first, int last);
@@ -106,12 +116,12 @@ private:
 };
 
 template <typename Sink>
-void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
+void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow)
 {
     if (alphas_.empty())
         alphas_.resize(1);
     if (rectangle_) {
-        sweepRectangle(*rectangle_, sink);
+        sweepRectangle(*rectangle_, sink, fromRow, toRow);
         rectangle_.reset();
         edges_.clear();
         return;
@@ -128,10 +138,15 @@ void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
         touched_.resize(words_ * kBandRows, 0);
     if (alphas_.size() < stride_)
         alphas_.resize(stride_);
+    // The edges of the bands above that reach into the first: those a sweep from the top would
+    // still hold there, in the same order.
     active_.clear();
     std::size_t next = 0;
-    const int height = box_.height();
-    for (int top = 0; top < height; top += kBandRows) {
+    for (; next < sorted_.size() && bandOf(sorted_[next]) < std::size_t(fromRow / kBandRows); ++next)
+        if (sorted_[next].bottom > fromRow)
+            active_.push_back(&sorted_[next]);
+    const int height = std::min(toRow, box_.height());
+    for (int top = fromRow; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         // Bands no edge reaches are skipped: the figure has no inside there.
         if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= top + rows)) {
@@ -190,7 +205,7 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
 }
 
 template <typename Sink>
-void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
+void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow)
 {
     const QRectF inBox = r.translated(-QPointF(box_.topLeft())) & QRectF(0, 0, width_, box_.height());
     if (inBox.isEmpty())
@@ -202,7 +217,9 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
     const int fullFrom = leftPart < 1 ? left + 1 : left;
     const int fullTo = rightPart > 0 && rightPart < 1 ? right - 1 : right;
     auto level = [](double coverage) { return std::uint8_t(std::min(coverage, 1.0) * 255.0 + 0.5); };
-    for (int y = int(inBox.top()), bottom = int(std::ceil(inBox.bottom())); y < bottom; ++y) {
+    const int top = std::max(int(inBox.top()), fromRow);
+    const int bottom = std::min(int(std::ceil(inBox.bottom())), toRow);
+    for (int y = top; y < bottom; ++y) {
         const double rowPart = std::min(inBox.bottom(), y + 1.0) - std::max(inBox.top(), double(y));
         const int deviceY = box_.top() + y;
         if (fullFrom > left) {
