@@ -182,16 +182,22 @@ TEST(CoverageRaster, BandsSweptApartMatchTheWholeSweep)
     all.push_back({"the same, odd-even", {wave, square(8.5, 60.25, 12)}, Qt::OddEvenFill, QRect(0, 0, 40, 200)});
     for (const Case& c : all) {
         const CoverageMap whole = rasterize(c.figure, c.box, c.rule);
+        emf::CoverageRaster raster;
+        raster.begin(c.box);
+        for (const Outline& outline : c.figure) {
+            raster.moveTo(outline[0]);
+            for (std::size_t i = 1; i < outline.size(); ++i)
+                raster.lineTo(outline[i]);
+        }
+        raster.finish();
         CoverageMap banded;
-        for (int from = 0; from < c.box.height(); from += emf::CoverageRaster::kBandRows) {
-            emf::CoverageRaster raster;
-            raster.begin(c.box);
-            for (const Outline& outline : c.figure) {
-                raster.moveTo(outline[0]);
-                for (std::size_t i = 1; i < outline.size(); ++i)
-                    raster.lineTo(outline[i]);
-            }
-            raster.sweep(c.rule, banded, from, from + emf::CoverageRaster::kBandRows);
+        // The bands out of order, each with rows of its own, as threads take them.
+        std::vector<int> starts;
+        for (int from = 0; from < c.box.height(); from += emf::CoverageRaster::kBandRows)
+            starts.insert(starts.begin(), from);
+        for (const int from : starts) {
+            emf::CoverageRaster::Rows rows;
+            raster.sweep(c.rule, banded, from, from + emf::CoverageRaster::kBandRows, rows);
         }
         EXPECT_EQ(banded.alpha, whole.alpha) << c.name;
     }

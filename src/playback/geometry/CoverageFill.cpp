@@ -413,13 +413,15 @@ void paintCoverage(QPainter& painter, const Figure& figure, const QRect& box, co
                 clip.reset(); // the box lies inside it already
         }
         const SolidBlend blend(qPremultiply(brush.color().rgba()));
+        CoverageRaster& coverage = raster();
+        coverage.begin(box);
+        addFigure(coverage, figure);
+        coverage.finish();
         sweepInBands(box.height(), std::int64_t(box.width()) * box.height(), CoverageRaster::kBandRows,
                      [&](int fromRow, int toRow) {
-                         CoverageRaster& coverage = raster();
-                         coverage.begin(box);
-                         addFigure(coverage, figure);
+                         thread_local CoverageRaster::Rows rows;
                          ImageSpans spans(*target, blend, clip ? &*clip : nullptr);
-                         coverage.sweep(rule, spans, fromRow, toRow);
+                         coverage.sweep(rule, spans, fromRow, toRow, rows);
                      });
         return;
     }

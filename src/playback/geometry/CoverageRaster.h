@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,6 +44,17 @@ public:
     // walk.
     void setRectangle(const QRectF& rectangle) { rectangle_ = rectangle; }
 
+    // Ends the figure; from then on it may be swept, by several threads at once.
+    void finish();
+
+    static constexpr int kBandRows = 32;
+
+    // What one sweep works in: the cells of a band of rows, a bit for each cell an edge
+    // touched, a row's coverage, the edges reaching into the band. A thread keeps its own from
+    // figure to figure: the cells and bits are all zero between sweeps (each row's sweep
+    // clears what it read), so a figure only grows them.
+    class Rows;
+
     // Sweeps the box row by row, top down. For each row with coverage, spans receives the
     // pixels from x on whose coverage varies (alpha, 0 to 255 each), then run the pixels
     // after them, all of one coverage (none when it is 0):
@@ -50,17 +62,12 @@ public:
     //   sink.run(y, x, count, alpha)
     // in box coordinates plus the box's corner, that is, the points' own.
     template <typename Sink>
-    void sweep(Qt::FillRule rule, Sink& sink)
-    {
-        sweep(rule, sink, 0, box_.height());
-    }
-    // The same for the rows [fromRow, toRow) of the box alone, fromRow a multiple of
-    // kBandRows: each row comes out exactly as a sweep of the whole box makes it, so that
-    // bands of one figure can be swept on threads of their own.
+    void sweep(Qt::FillRule rule, Sink& sink);
+    // The same for the rows [fromRow, toRow) of a finished figure's box alone, fromRow a
+    // multiple of kBandRows: each row comes out exactly as a sweep of the whole box makes it,
+    // so that bands of one figure can be swept on threads of their own, each with its rows.
     template <typename Sink>
-    void sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow);
-
-    static constexpr int kBandRows = 32;
+    void sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow, Rows& rows) const;
 
 private:
     // An edge from top to bottom; direction is -1 for one that runs upwards.
@@ -73,15 +80,15 @@ private:
     static std::size_t bandOf(const Edge& e) { return e.top <= 0 ? 0 : std::size_t(e.top) / kBandRows; }
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
-    void addLine(const Edge& e, int top, int bottom);
-    void addSpan(int row, double x0, double x1, double h);
+    void addLine(Rows& rows, const Edge& e, int top, int bottom) const;
+    void addSpan(Rows& rows, int row, double x0, double x1, double h) const;
     template <typename Sink>
-    void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
+    void sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rule, Sink& sink) const;
     template <typename Sink>
-    void sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow);
+    void sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow, Rows& rows) const;
     template <Qt::FillRule rule>
-    bool sumCells(float* cells, int from, int to, float& sum);
-    void touch(int row, int first, int last);
+    static bool sumCells(float* cells, std::uint8_t* alphas, int from, int to, float& sum);
+    void touch(Rows& rows, int row, int first, int last) const;
     // The first cell from x on of a row that no edge touched, or that one touched before end.
     int nextUntouched(const std::uint64_t* touched, int x) const;
     static int nextTouched(const std::uint64_t* touched, int x, int end);
@@ -100,84 +107,96 @@ private:
     QRect box_;
     int width_ = 0;
     std::size_t stride_ = 0;
+    std::size_t words_ = 0; // words of touch bits to a row
     std::vector<Edge> edges_;
-    std::vector<Edge> sorted_;
+    std::vector<Edge> sorted_; // by the band each starts in, once finished
     std::vector<std::size_t> bandStarts_;
-    std::vector<const Edge*> active_;
-    std::vector<float> cells_;
-    // A bit for each cell an edge touched, words_ words to a row.
-    std::vector<std::uint64_t> touched_;
-    std::size_t words_ = 0;
-    std::vector<std::uint8_t> alphas_;
-    int rowFirst_[kBandRows];
-    int rowLast_[kBandRows];
     QPointF start_, current_;
     std::optional<QRectF> rectangle_;
+    bool finished_ = false;
+    std::unique_ptr<Rows> rows_; // for sweeps of the whole box
+};
+
+class CoverageRaster::Rows {
+    friend class CoverageRaster;
+    void fit(std::size_t stride, std::size_t words)
+    {
+        if (cells.size() < stride * kBandRows)
+            cells.resize(stride * kBandRows, 0.0f);
+        if (touched.size() < words * kBandRows)
+            touched.resize(words * kBandRows, 0);
+        if (alphas.size() < stride)
+            alphas.resize(stride);
+    }
+    std::vector<float> cells;
+    std::vector<std::uint64_t> touched;
+    std::vector<std::uint8_t> alphas = std::vector<std::uint8_t>(1);
+    std::vector<const Edge*> active;
+    int first[kBandRows];
+    int last[kBandRows];
 };
 
 template <typename Sink>
-void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow)
+void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
 {
-    if (alphas_.empty())
-        alphas_.resize(1);
+    finish();
+    if (!rows_)
+        rows_ = std::make_unique<Rows>();
+    sweep(rule, sink, 0, box_.height(), *rows_);
+}
+
+template <typename Sink>
+void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow, Rows& rows) const
+{
     if (rectangle_) {
-        sweepRectangle(*rectangle_, sink, fromRow, toRow);
-        rectangle_.reset();
-        edges_.clear();
+        sweepRectangle(*rectangle_, sink, fromRow, toRow, rows);
         return;
     }
-    closeFigure();
-    if (edges_.empty() || box_.isEmpty())
+    if (sorted_.empty() || box_.isEmpty())
         return;
-    sortByFirstBand();
-    // The cells and their bits are all zero between figures (each row's sweep clears what it
-    // read), so a figure only grows them.
-    if (cells_.size() < stride_ * kBandRows)
-        cells_.resize(stride_ * kBandRows, 0.0f);
-    if (touched_.size() < words_ * kBandRows)
-        touched_.resize(words_ * kBandRows, 0);
-    if (alphas_.size() < stride_)
-        alphas_.resize(stride_);
+    rows.fit(stride_, words_);
     // The edges of the bands above that reach into the first: those a sweep from the top would
     // still hold there, in the same order.
-    active_.clear();
+    std::vector<const Edge*>& active = rows.active;
+    active.clear();
     std::size_t next = 0;
     for (; next < sorted_.size() && bandOf(sorted_[next]) < std::size_t(fromRow / kBandRows); ++next)
         if (sorted_[next].bottom > fromRow)
-            active_.push_back(&sorted_[next]);
+            active.push_back(&sorted_[next]);
     const int height = std::min(toRow, box_.height());
     for (int top = fromRow; top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
+        const int count = std::min(kBandRows, height - top);
         // Bands no edge reaches are skipped: the figure has no inside there.
-        if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= top + rows)) {
+        if (active.empty() && (next == sorted_.size() || sorted_[next].top >= top + count)) {
             if (next == sorted_.size())
                 break;
             continue;
         }
-        for (int y = 0; y < rows; ++y) {
-            rowFirst_[y] = width_;
-            rowLast_[y] = -1;
+        for (int y = 0; y < count; ++y) {
+            rows.first[y] = width_;
+            rows.last[y] = -1;
         }
-        while (next < sorted_.size() && sorted_[next].top < top + rows)
-            active_.push_back(&sorted_[next++]);
-        for (const Edge* edge : active_)
-            addLine(*edge, top, top + rows);
-        std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= top + rows; });
-        for (int y = 0; y < rows; ++y)
-            sweepRow(y, box_.top() + top + y, rule, sink);
+        while (next < sorted_.size() && sorted_[next].top < top + count)
+            active.push_back(&sorted_[next++]);
+        for (const Edge* edge : active)
+            addLine(rows, *edge, top, top + count);
+        std::erase_if(active, [&](const Edge* edge) { return edge->bottom <= top + count; });
+        for (int y = 0; y < count; ++y)
+            sweepRow(rows, y, box_.top() + top + y, rule, sink);
     }
-    edges_.clear();
 }
 
 template <typename Sink>
-void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink)
+void CoverageRaster::sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rule, Sink& sink) const
 {
-    const int first = rowFirst_[row];
-    if (first > rowLast_[row])
+    const int first = rows.first[row];
+    const int last = rows.last[row];
+    if (first > last)
         return;
-    const int end = std::min(rowLast_[row], width_ - 1) + 1;
-    float* cells = cells_.data() + std::size_t(row) * stride_;
-    std::uint64_t* touched = touched_.data() + std::size_t(row) * words_;
+    const int end = std::min(last, width_ - 1) + 1;
+    float* cells = rows.cells.data() + std::size_t(row) * stride_;
+    std::uint64_t* touched = rows.touched.data() + std::size_t(row) * words_;
+    std::uint8_t* alphas = rows.alphas.data();
     float sum = 0;
     // Runs of touched cells vary from pixel to pixel; between them the coverage stays. A gap
     // too short to pay for a run of its own is swept with the cells around it.
@@ -188,10 +207,10 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
             varying = std::min(nextUntouched(touched, nextRun), end);
             nextRun = varying < end ? nextTouched(touched, varying, end) : end;
         }
-        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, x, varying, sum)
-                                                 : sumCells<Qt::OddEvenFill>(cells, x, varying, sum);
+        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, alphas, x, varying, sum)
+                                                 : sumCells<Qt::OddEvenFill>(cells, alphas, x, varying, sum);
         if (any)
-            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
+            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas, std::size_t(varying - x)));
         // After the last touched cell the coverage stays to the box's right side.
         if (nextRun == end)
             nextRun = width_;
@@ -201,12 +220,13 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
         x = nextRun;
     }
     cells[width_] = 0;
-    std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
+    std::fill(touched + first / 64, touched + std::min(last, width_) / 64 + 1, 0);
 }
 
 template <typename Sink>
-void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow)
+void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow, Rows& rows) const
 {
+    std::uint8_t* alpha = rows.alphas.data();
     const QRectF inBox = r.translated(-QPointF(box_.topLeft())) & QRectF(0, 0, width_, box_.height());
     if (inBox.isEmpty())
         return;
@@ -223,22 +243,22 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, in
         const double rowPart = std::min(inBox.bottom(), y + 1.0) - std::max(inBox.top(), double(y));
         const int deviceY = box_.top() + y;
         if (fullFrom > left) {
-            alphas_[0] = level(rowPart * leftPart);
-            sink.span(deviceY, box_.left() + left, std::span<const std::uint8_t>(alphas_.data(), 1));
+            *alpha = level(rowPart * leftPart);
+            sink.span(deviceY, box_.left() + left, std::span<const std::uint8_t>(alpha, 1));
         }
         if (const std::uint8_t a = level(rowPart); a != 0 && fullTo > fullFrom)
             sink.run(deviceY, box_.left() + fullFrom, fullTo - fullFrom, a);
         if (fullTo < right && right - 1 > left) {
-            alphas_[0] = level(rowPart * rightPart);
-            sink.span(deviceY, box_.left() + right - 1, std::span<const std::uint8_t>(alphas_.data(), 1));
+            *alpha = level(rowPart * rightPart);
+            sink.span(deviceY, box_.left() + right - 1, std::span<const std::uint8_t>(alpha, 1));
         }
     }
 }
 
 template <Qt::FillRule rule>
-bool CoverageRaster::sumCells(float* cells, int from, int to, float& sum)
+bool CoverageRaster::sumCells(float* cells, std::uint8_t* alphaRow, int from, int to, float& sum)
 {
-    std::uint8_t* alphas = alphas_.data() - from;
+    std::uint8_t* alphas = alphaRow - from;
     unsigned any = 0;
     for (int k = from; k < to; ++k) {
         sum += cells[k];

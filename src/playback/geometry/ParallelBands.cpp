@@ -4,7 +4,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
 #include <latch>
+#include <mutex>
 
 namespace emf {
 
@@ -38,15 +40,30 @@ void sweepInBands(int height, std::int64_t pixels, int rowStep, const std::funct
     const int rows = (height / bands + rowStep - 1) / rowStep * rowStep;
     const int count = (height + rows - 1) / rows;
     std::latch done(count - 1);
+    // A band that fails (memory running out) fails the whole sweep, on the calling thread.
+    std::mutex failing;
+    std::exception_ptr failure;
     for (int band = 1; band < count; ++band) {
         const int from = band * rows, to = std::min(height, from + rows);
         bandThreads().start([&, from, to] {
-            sweep(from, to);
+            try {
+                sweep(from, to);
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                failure = std::current_exception();
+            }
             done.count_down();
         });
     }
-    sweep(0, std::min(height, rows));
+    try {
+        sweep(0, std::min(height, rows));
+    } catch (...) {
+        done.wait();
+        throw;
+    }
     done.wait();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace emf
