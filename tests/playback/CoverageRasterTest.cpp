@@ -273,7 +273,7 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
         painter.setBrush(colour);
         painter.setClipRegion(clip);
         if (ours)
-            EXPECT_TRUE(emf::fillSolid(painter, figure));
+            EXPECT_TRUE(emf::fillSolid(painter, figure, painter.brush()));
         else
             painter.drawPath(figure);
         return image;

@@ -479,22 +479,22 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
 }
 
-bool fillSolid(QPainter& painter, const QPainterPath& figure)
+bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     const QRectF bounds = figure.controlPointRect();
-    if (!directTarget(painter, painter.brush()) || !withinLimits(bounds))
+    if (!directTarget(painter, brush) || !withinLimits(bounds))
         return false;
-    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), painter.brush());
+    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), brush);
 }
 
-bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule)
+bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
-    if (polygon.empty() || !directTarget(painter, painter.brush()))
+    if (polygon.empty() || !directTarget(painter, brush))
         return false;
     const QRectF bounds = boundsOf(polygon);
     if (!withinLimits(bounds))
         return false;
-    return fillThroughRaster(painter, polygon, bounds, rule, painter.brush());
+    return fillThroughRaster(painter, polygon, bounds, rule, brush);
 }
 
 } // namespace emf

@@ -31,13 +31,13 @@ bool heavyFigure(std::span<const QPointF> polygon);
 bool heavyFigure(double elements, const QRectF& bounds);
 bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 
-// Fills a figure of any size with the painter's brush through the same rasterizer, its
+// Fills a figure of any size with a brush through the same rasterizer, its
 // coverage blended straight into the pixels of the image the painter paints on, as the
 // painter would blend it: no set-up per figure beyond its own pixels, where Qt's rasterizer
 // pays for its pools, its outline conversion and its span functions at every fill. Only for a
 // solid brush over a 32-bit image with the painter's clip a region (false otherwise, and when
 // the painter cannot take coverage at all).
-bool fillSolid(QPainter& painter, const QPainterPath& figure);
-bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule);
+bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
+bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 
 } // namespace emf

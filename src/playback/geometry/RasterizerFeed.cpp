@@ -68,7 +68,7 @@ void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
 {
-    if (fillSolid(painter, figure) || fillWithCoverage(painter, figure, painter.brush()))
+    if (fillSolid(painter, figure, painter.brush()) || fillWithCoverage(painter, figure, painter.brush()))
         return;
     const std::vector<QPainterPath> slabs = rowSlabs(figure);
     if (slabs.empty()) {
@@ -79,10 +79,16 @@ void fillFigure(QPainter& painter, const QPainterPath& figure)
         fillPiece(painter, slab);
 }
 
+void fillWithColor(QPainter& painter, const QPainterPath& figure, const QColor& color)
+{
+    if (!fillSolid(painter, figure, color))
+        painter.fillPath(figure, color);
+}
+
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch)
 {
-    if (fillSolid(painter, vertices, rule) || fillWithCoverage(painter, vertices, rule, painter.brush()))
+    if (fillSolid(painter, vertices, rule, painter.brush()) || fillWithCoverage(painter, vertices, rule, painter.brush()))
         return;
     const std::span<const QPointF> drawn = cutsEdges(painter) ? withShortEdges(vertices, scratch) : vertices;
     painter.drawPolygon(drawn.data(), int(drawn.size()), rule);

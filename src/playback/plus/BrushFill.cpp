@@ -6,6 +6,7 @@
 #include "NestedMetafile.h"
 #include "PathGradient.h"
 #include "PlusPlayer.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QLinearGradient>
 
@@ -204,7 +205,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const Brush& brush, c
 {
     QPainter& painter = p.painter();
     if (const auto* solid = std::get_if<SolidBrush>(&brush)) {
-        painter.fillPath(output, toQColor(solid->color));
+        fillWithColor(painter, output, toQColor(solid->color));
         return;
     }
     if (const auto* gradient = std::get_if<PathGradientBrush>(&brush)) {
@@ -222,7 +223,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const Brush& brush, c
 void fillOutput(PlusPlayer& p, const QPainterPath& output, const BrushRef& brush)
 {
     if (brush.isColor) {
-        p.painter().fillPath(output, toQColor(brush.color));
+        fillWithColor(p.painter(), output, toQColor(brush.color));
         return;
     }
     const Brush* object = p.objects().get<Brush>(brush.objectId);

@@ -18,6 +18,9 @@ namespace emf {
 // QPainter::drawPath with no pen: fills the figure with the brush.
 void fillFigure(QPainter& painter, const QPainterPath& figure);
 
+// QPainter::fillPath with a colour (the pen and brush unused).
+void fillWithColor(QPainter& painter, const QPainterPath& figure, const QColor& color);
+
 // QPainter::drawPolygon with no pen; scratch holds the cut polygon.
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch);
