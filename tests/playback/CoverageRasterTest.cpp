@@ -5,7 +5,6 @@
 
 #include "CoverageFill.h"
 #include "CoverageRaster.h"
-#include "ParallelBands.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,65 +162,6 @@ TEST(CoverageRaster, EveryPixelHoldsItsAreaInsideTheFigure)
             }
         for (const auto& [pixel, alpha] : ours.alpha)
             EXPECT_TRUE(c.box.contains(pixel.first, pixel.second)) << c.name << ": a pixel outside the box";
-    }
-}
-
-// A figure swept a band at a time, as threads sweep a large one, comes out exactly as one
-// sweep of its whole box.
-TEST(CoverageRaster, BandsSweptApartMatchTheWholeSweep)
-{
-    Outline wave;
-    for (int i = 0; i <= 40; ++i)
-        wave.push_back({3.5 + 0.37 * i + 2.2 * std::sin(i * 0.7), 0.3 + 4.9 * i});
-    for (int i = 40; i >= 0; --i)
-        wave.push_back({30.25 + 1.9 * std::cos(i * 0.45), 1.1 + 4.9 * i});
-    std::vector<Case> all = cases();
-    all.push_back({"a wave down many bands", {wave, square(8.5, 60.25, 12, false)}, Qt::WindingFill, QRect(0, 0, 40, 200)});
-    all.push_back({"the same, odd-even", {wave, square(8.5, 60.25, 12)}, Qt::OddEvenFill, QRect(0, 0, 40, 200)});
-    for (const Case& c : all) {
-        const CoverageMap whole = rasterize(c.figure, c.box, c.rule);
-        emf::CoverageRaster raster;
-        raster.begin(c.box);
-        for (const Outline& outline : c.figure) {
-            raster.moveTo(outline[0]);
-            for (std::size_t i = 1; i < outline.size(); ++i)
-                raster.lineTo(outline[i]);
-        }
-        raster.finish();
-        CoverageMap banded;
-        // The bands out of order, each with rows of its own, as threads take them.
-        std::vector<int> starts;
-        for (int from = 0; from < c.box.height(); from += emf::CoverageRaster::kBandRows)
-            starts.insert(starts.begin(), from);
-        for (const int from : starts) {
-            emf::CoverageRaster::Rows rows;
-            raster.sweep(c.rule, banded, from, from + emf::CoverageRaster::kBandRows, rows);
-        }
-        EXPECT_EQ(banded.alpha, whole.alpha) << c.name;
-    }
-}
-
-// Bands cover every row once, each starting on a whole step, small boxes in one call.
-TEST(ParallelBands, SweepEveryRowOnce)
-{
-    for (const auto& [height, pixels] : std::vector<std::pair<int, std::int64_t>>{{3508, 3508LL * 2480}, {40, 400}, {100, 1LL << 30}}) {
-        std::mutex lock;
-        std::vector<std::pair<int, int>> bands;
-        emf::sweepInBands(height, pixels, 32, [&](int from, int to) {
-            const std::lock_guard guard(lock);
-            bands.emplace_back(from, to);
-        });
-        std::sort(bands.begin(), bands.end());
-        int next = 0;
-        for (const auto& [from, to] : bands) {
-            EXPECT_EQ(from, next) << height;
-            EXPECT_EQ(from % 32, 0) << height;
-            EXPECT_LT(from, to) << height;
-            next = to;
-        }
-        EXPECT_EQ(next, height);
-        if (pixels < 1 << 17)
-            EXPECT_EQ(bands.size(), 1u) << "a small box is swept at once";
     }
 }
 

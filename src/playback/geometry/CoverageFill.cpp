@@ -1,7 +1,6 @@
 #include "CoverageFill.h"
 
 #include "CoverageRaster.h"
-#include "ParallelBands.h"
 
 #include <QImage>
 #include <QRegion>
@@ -398,11 +397,9 @@ void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
         coverage.lineTo(p);
 }
 
-// Fills a figure with the brush over the pixels of box: straight into the painter's image
-// where it can, in bands on several threads for a large box, else through an image of the
-// brush drawn by the painter.
-template <typename Figure>
-void paintCoverage(QPainter& painter, const Figure& figure, const QRect& box, const QBrush& brush,
+// Fills what has been added to the rasterizer (its box: box) with the brush, straight into
+// the painter's image where it can, else through an image of the brush drawn by the painter.
+void paintCoverage(QPainter& painter, CoverageRaster& coverage, const QRect& box, const QBrush& brush,
                    Qt::FillRule rule)
 {
     if (QImage* target = directTarget(painter, brush)) {
@@ -413,21 +410,10 @@ void paintCoverage(QPainter& painter, const Figure& figure, const QRect& box, co
                 clip.reset(); // the box lies inside it already
         }
         const SolidBlend blend(qPremultiply(brush.color().rgba()));
-        CoverageRaster& coverage = raster();
-        coverage.begin(box);
-        addFigure(coverage, figure);
-        coverage.finish();
-        sweepInBands(box.height(), std::int64_t(box.width()) * box.height(), CoverageRaster::kBandRows,
-                     [&](int fromRow, int toRow) {
-                         thread_local CoverageRaster::Rows rows;
-                         ImageSpans spans(*target, blend, clip ? &*clip : nullptr);
-                         coverage.sweep(rule, spans, fromRow, toRow, rows);
-                     });
+        ImageSpans spans(*target, blend, clip ? &*clip : nullptr);
+        coverage.sweep(rule, spans);
         return;
     }
-    CoverageRaster& coverage = raster();
-    coverage.begin(box);
-    addFigure(coverage, figure);
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
     {
         QPainter brushPainter(&image);
@@ -446,8 +432,12 @@ bool fillThroughRaster(QPainter& painter, const Figure& figure, const QRectF& bo
                        const QBrush& brush)
 {
     const QRect box = visiblePart(painter, bounds);
-    if (!box.isEmpty())
-        paintCoverage(painter, figure, box, brush, rule);
+    if (box.isEmpty())
+        return true;
+    CoverageRaster& coverage = raster();
+    coverage.begin(box);
+    addFigure(coverage, figure);
+    paintCoverage(painter, coverage, box, brush, rule);
     return true;
 }
 

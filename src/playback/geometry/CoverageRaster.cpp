@@ -23,18 +23,7 @@ void CoverageRaster::begin(const QRect& box)
     words_ = stride_ / 64 + 1;
     edges_.clear();
     rectangle_.reset();
-    finished_ = false;
     start_ = current_ = QPointF();
-}
-
-void CoverageRaster::finish()
-{
-    if (finished_)
-        return;
-    closeFigure();
-    sortByFirstBand();
-    edges_.clear();
-    finished_ = true;
 }
 
 void CoverageRaster::moveTo(const QPointF& p)
@@ -74,11 +63,11 @@ void CoverageRaster::closeFigure()
     current_ = start_;
 }
 
-void CoverageRaster::touch(Rows& rows, int row, int first, int last) const
+void CoverageRaster::touch(int row, int first, int last)
 {
-    rows.first[row] = std::min(rows.first[row], first);
-    rows.last[row] = std::max(rows.last[row], last);
-    std::uint64_t* words = rows.touched.data() + std::size_t(row) * words_;
+    rowFirst_[row] = std::min(rowFirst_[row], first);
+    rowLast_[row] = std::max(rowLast_[row], last);
+    std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
     const int firstWord = first / 64, lastWord = last / 64;
     const std::uint64_t from = ~std::uint64_t(0) << (first % 64);
     const std::uint64_t to = ~std::uint64_t(0) >> (63 - last % 64);
@@ -113,6 +102,7 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
 void CoverageRaster::sortByFirstBand()
 {
     const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
+    auto bandOf = [](const Edge& e) { return e.top <= 0 ? std::size_t(0) : std::size_t(e.top) / kBandRows; };
     bandStarts_.assign(bands + 1, 0);
     for (const Edge& edge : edges_)
         ++bandStarts_[bandOf(edge) + 1];
@@ -124,7 +114,7 @@ void CoverageRaster::sortByFirstBand()
 }
 
 // What an edge adds to the rows of one band, [top, bottom) of the box.
-void CoverageRaster::addLine(Rows& rows, const Edge& e, int top, int bottom) const
+void CoverageRaster::addLine(const Edge& e, int top, int bottom)
 {
     const double y0 = std::max(e.top, double(top));
     const double y1 = std::min(e.bottom, double(bottom));
@@ -136,7 +126,7 @@ void CoverageRaster::addLine(Rows& rows, const Edge& e, int top, int bottom) con
     while (from < y1) {
         const double to = std::min(y1, double(row + 1));
         const double x1 = e.x + to * e.dxdy;
-        addSpan(rows, row - top, x0, x1, e.direction * (to - from));
+        addSpan(row - top, x0, x1, e.direction * (to - from));
         from = to;
         x0 = x1;
         ++row;
@@ -146,9 +136,9 @@ void CoverageRaster::addLine(Rows& rows, const Edge& e, int top, int bottom) con
 // The part of an edge within one row of the band, from x0 to x1, of signed height h. The
 // pixels from column k rightwards gain h times the part of the span left of k, on average
 // over k's width: h * (G(k + 1) - G(k)), G being the integral of that part.
-void CoverageRaster::addSpan(Rows& rows, int row, double x0, double x1, double h) const
+void CoverageRaster::addSpan(int row, double x0, double x1, double h)
 {
-    float* cells = rows.cells.data() + std::size_t(row) * stride_;
+    float* cells = cells_.data() + std::size_t(row) * stride_;
     const int width = width_;
     if (x0 > x1)
         std::swap(x0, x1);
@@ -156,7 +146,7 @@ void CoverageRaster::addSpan(Rows& rows, int row, double x0, double x1, double h
         return; // right of every pixel
     if (x1 <= 0) {
         cells[0] += float(h); // left of every pixel: all of them gain it
-        touch(rows, row, 0, 0);
+        touch(row, 0, 0);
         return;
     }
     const double floor0 = std::floor(x0);
@@ -167,7 +157,7 @@ void CoverageRaster::addSpan(Rows& rows, int row, double x0, double x1, double h
         const int k = int(floor0);
         cells[k] += float(h * right);
         cells[k + 1] += float(h * (1 - right));
-        touch(rows, row, k, k + 1);
+        touch(row, k, k + 1);
         return;
     }
     const double span = x1 - x0;
@@ -193,7 +183,7 @@ void CoverageRaster::addSpan(Rows& rows, int row, double x0, double x1, double h
         const double gainLast = h - h * fromLast * fromLast / (2 * span);
         cells[last] += float(gainLast - before);
         cells[last + 1] += float(h - gainLast);
-        touch(rows, row, first, last + 1);
+        touch(row, first, last + 1);
         return;
     }
     auto integral = [&](double x) {
@@ -213,7 +203,7 @@ void CoverageRaster::addSpan(Rows& rows, int row, double x0, double x1, double h
         before = gain;
     }
     cells[to + 1] += float(h - before);
-    touch(rows, row, from, to + 1);
+    touch(row, from, to + 1);
 }
 
 } // namespace emf

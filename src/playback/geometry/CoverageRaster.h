@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -44,17 +43,6 @@ public:
     // walk.
     void setRectangle(const QRectF& rectangle) { rectangle_ = rectangle; }
 
-    // Ends the figure; from then on it may be swept, by several threads at once.
-    void finish();
-
-    static constexpr int kBandRows = 32;
-
-    // What one sweep works in: the cells of a band of rows, a bit for each cell an edge
-    // touched, a row's coverage, the edges reaching into the band. A thread keeps its own from
-    // figure to figure: the cells and bits are all zero between sweeps (each row's sweep
-    // clears what it read), so a figure only grows them.
-    class Rows;
-
     // Sweeps the box row by row, top down. For each row with coverage, spans receives the
     // pixels from x on whose coverage varies (alpha, 0 to 255 each), then run the pixels
     // after them, all of one coverage (none when it is 0):
@@ -63,32 +51,27 @@ public:
     // in box coordinates plus the box's corner, that is, the points' own.
     template <typename Sink>
     void sweep(Qt::FillRule rule, Sink& sink);
-    // The same for the rows [fromRow, toRow) of a finished figure's box alone, fromRow a
-    // multiple of kBandRows: each row comes out exactly as a sweep of the whole box makes it,
-    // so that bands of one figure can be swept on threads of their own, each with its rows.
-    template <typename Sink>
-    void sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow, Rows& rows) const;
 
 private:
     // An edge from top to bottom; direction is -1 for one that runs upwards.
     struct Edge {
         double x, top, bottom, dxdy, direction;
     };
+    static constexpr int kBandRows = 32;
     // Untouched cells between touched ones handed over as a run of their own, at the least.
     static constexpr int kShortestRun = 16;
 
-    static std::size_t bandOf(const Edge& e) { return e.top <= 0 ? 0 : std::size_t(e.top) / kBandRows; }
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
-    void addLine(Rows& rows, const Edge& e, int top, int bottom) const;
-    void addSpan(Rows& rows, int row, double x0, double x1, double h) const;
+    void addLine(const Edge& e, int top, int bottom);
+    void addSpan(int row, double x0, double x1, double h);
     template <typename Sink>
-    void sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rule, Sink& sink) const;
+    void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
     template <typename Sink>
-    void sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow, Rows& rows) const;
+    void sweepRectangle(const QRectF& r, Sink& sink);
     template <Qt::FillRule rule>
-    static bool sumCells(float* cells, std::uint8_t* alphas, int from, int to, float& sum);
-    void touch(Rows& rows, int row, int first, int last) const;
+    bool sumCells(float* cells, int from, int to, float& sum);
+    void touch(int row, int first, int last);
     // The first cell from x on of a row that no edge touched, or that one touched before end.
     int nextUntouched(const std::uint64_t* touched, int x) const;
     static int nextTouched(const std::uint64_t* touched, int x, int end);
@@ -107,96 +90,79 @@ private:
     QRect box_;
     int width_ = 0;
     std::size_t stride_ = 0;
-    std::size_t words_ = 0; // words of touch bits to a row
     std::vector<Edge> edges_;
-    std::vector<Edge> sorted_; // by the band each starts in, once finished
+    std::vector<Edge> sorted_;
     std::vector<std::size_t> bandStarts_;
+    std::vector<const Edge*> active_;
+    std::vector<float> cells_;
+    // A bit for each cell an edge touched, words_ words to a row.
+    std::vector<std::uint64_t> touched_;
+    std::size_t words_ = 0;
+    std::vector<std::uint8_t> alphas_;
+    int rowFirst_[kBandRows];
+    int rowLast_[kBandRows];
     QPointF start_, current_;
     std::optional<QRectF> rectangle_;
-    bool finished_ = false;
-    std::unique_ptr<Rows> rows_; // for sweeps of the whole box
-};
-
-class CoverageRaster::Rows {
-    friend class CoverageRaster;
-    void fit(std::size_t stride, std::size_t words)
-    {
-        if (cells.size() < stride * kBandRows)
-            cells.resize(stride * kBandRows, 0.0f);
-        if (touched.size() < words * kBandRows)
-            touched.resize(words * kBandRows, 0);
-        if (alphas.size() < stride)
-            alphas.resize(stride);
-    }
-    std::vector<float> cells;
-    std::vector<std::uint64_t> touched;
-    std::vector<std::uint8_t> alphas = std::vector<std::uint8_t>(1);
-    std::vector<const Edge*> active;
-    int first[kBandRows];
-    int last[kBandRows];
 };
 
 template <typename Sink>
 void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
 {
-    finish();
-    if (!rows_)
-        rows_ = std::make_unique<Rows>();
-    sweep(rule, sink, 0, box_.height(), *rows_);
-}
-
-template <typename Sink>
-void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink, int fromRow, int toRow, Rows& rows) const
-{
+    if (alphas_.empty())
+        alphas_.resize(1);
     if (rectangle_) {
-        sweepRectangle(*rectangle_, sink, fromRow, toRow, rows);
+        sweepRectangle(*rectangle_, sink);
+        rectangle_.reset();
+        edges_.clear();
         return;
     }
-    if (sorted_.empty() || box_.isEmpty())
+    closeFigure();
+    if (edges_.empty() || box_.isEmpty())
         return;
-    rows.fit(stride_, words_);
-    // The edges of the bands above that reach into the first: those a sweep from the top would
-    // still hold there, in the same order.
-    std::vector<const Edge*>& active = rows.active;
-    active.clear();
+    sortByFirstBand();
+    // The cells and their bits are all zero between figures (each row's sweep clears what it
+    // read), so a figure only grows them.
+    if (cells_.size() < stride_ * kBandRows)
+        cells_.resize(stride_ * kBandRows, 0.0f);
+    if (touched_.size() < words_ * kBandRows)
+        touched_.resize(words_ * kBandRows, 0);
+    if (alphas_.size() < stride_)
+        alphas_.resize(stride_);
+    active_.clear();
     std::size_t next = 0;
-    for (; next < sorted_.size() && bandOf(sorted_[next]) < std::size_t(fromRow / kBandRows); ++next)
-        if (sorted_[next].bottom > fromRow)
-            active.push_back(&sorted_[next]);
-    const int height = std::min(toRow, box_.height());
-    for (int top = fromRow; top < height; top += kBandRows) {
-        const int count = std::min(kBandRows, height - top);
+    const int height = box_.height();
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
         // Bands no edge reaches are skipped: the figure has no inside there.
-        if (active.empty() && (next == sorted_.size() || sorted_[next].top >= top + count)) {
+        if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= top + rows)) {
             if (next == sorted_.size())
                 break;
             continue;
         }
-        for (int y = 0; y < count; ++y) {
-            rows.first[y] = width_;
-            rows.last[y] = -1;
+        for (int y = 0; y < rows; ++y) {
+            rowFirst_[y] = width_;
+            rowLast_[y] = -1;
         }
-        while (next < sorted_.size() && sorted_[next].top < top + count)
-            active.push_back(&sorted_[next++]);
-        for (const Edge* edge : active)
-            addLine(rows, *edge, top, top + count);
-        std::erase_if(active, [&](const Edge* edge) { return edge->bottom <= top + count; });
-        for (int y = 0; y < count; ++y)
-            sweepRow(rows, y, box_.top() + top + y, rule, sink);
+        while (next < sorted_.size() && sorted_[next].top < top + rows)
+            active_.push_back(&sorted_[next++]);
+        for (const Edge* edge : active_)
+            addLine(*edge, top, top + rows);
+        std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= top + rows; });
+        for (int y = 0; y < rows; ++y)
+            sweepRow(y, box_.top() + top + y, rule, sink);
     }
+    edges_.clear();
 }
 
 template <typename Sink>
-void CoverageRaster::sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rule, Sink& sink) const
+void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink)
 {
-    const int first = rows.first[row];
-    const int last = rows.last[row];
-    if (first > last)
+    const int first = rowFirst_[row];
+    if (first > rowLast_[row])
         return;
-    const int end = std::min(last, width_ - 1) + 1;
-    float* cells = rows.cells.data() + std::size_t(row) * stride_;
-    std::uint64_t* touched = rows.touched.data() + std::size_t(row) * words_;
-    std::uint8_t* alphas = rows.alphas.data();
+    const int end = std::min(rowLast_[row], width_ - 1) + 1;
+    float* cells = cells_.data() + std::size_t(row) * stride_;
+    std::uint64_t* touched = touched_.data() + std::size_t(row) * words_;
     float sum = 0;
     // Runs of touched cells vary from pixel to pixel; between them the coverage stays. A gap
     // too short to pay for a run of its own is swept with the cells around it.
@@ -207,10 +173,10 @@ void CoverageRaster::sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rul
             varying = std::min(nextUntouched(touched, nextRun), end);
             nextRun = varying < end ? nextTouched(touched, varying, end) : end;
         }
-        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, alphas, x, varying, sum)
-                                                 : sumCells<Qt::OddEvenFill>(cells, alphas, x, varying, sum);
+        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, x, varying, sum)
+                                                 : sumCells<Qt::OddEvenFill>(cells, x, varying, sum);
         if (any)
-            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas, std::size_t(varying - x)));
+            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
         // After the last touched cell the coverage stays to the box's right side.
         if (nextRun == end)
             nextRun = width_;
@@ -220,13 +186,12 @@ void CoverageRaster::sweepRow(Rows& rows, int row, int deviceY, Qt::FillRule rul
         x = nextRun;
     }
     cells[width_] = 0;
-    std::fill(touched + first / 64, touched + std::min(last, width_) / 64 + 1, 0);
+    std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
 }
 
 template <typename Sink>
-void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, int toRow, Rows& rows) const
+void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
 {
-    std::uint8_t* alpha = rows.alphas.data();
     const QRectF inBox = r.translated(-QPointF(box_.topLeft())) & QRectF(0, 0, width_, box_.height());
     if (inBox.isEmpty())
         return;
@@ -237,28 +202,26 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink, int fromRow, in
     const int fullFrom = leftPart < 1 ? left + 1 : left;
     const int fullTo = rightPart > 0 && rightPart < 1 ? right - 1 : right;
     auto level = [](double coverage) { return std::uint8_t(std::min(coverage, 1.0) * 255.0 + 0.5); };
-    const int top = std::max(int(inBox.top()), fromRow);
-    const int bottom = std::min(int(std::ceil(inBox.bottom())), toRow);
-    for (int y = top; y < bottom; ++y) {
+    for (int y = int(inBox.top()), bottom = int(std::ceil(inBox.bottom())); y < bottom; ++y) {
         const double rowPart = std::min(inBox.bottom(), y + 1.0) - std::max(inBox.top(), double(y));
         const int deviceY = box_.top() + y;
         if (fullFrom > left) {
-            *alpha = level(rowPart * leftPart);
-            sink.span(deviceY, box_.left() + left, std::span<const std::uint8_t>(alpha, 1));
+            alphas_[0] = level(rowPart * leftPart);
+            sink.span(deviceY, box_.left() + left, std::span<const std::uint8_t>(alphas_.data(), 1));
         }
         if (const std::uint8_t a = level(rowPart); a != 0 && fullTo > fullFrom)
             sink.run(deviceY, box_.left() + fullFrom, fullTo - fullFrom, a);
         if (fullTo < right && right - 1 > left) {
-            *alpha = level(rowPart * rightPart);
-            sink.span(deviceY, box_.left() + right - 1, std::span<const std::uint8_t>(alpha, 1));
+            alphas_[0] = level(rowPart * rightPart);
+            sink.span(deviceY, box_.left() + right - 1, std::span<const std::uint8_t>(alphas_.data(), 1));
         }
     }
 }
 
 template <Qt::FillRule rule>
-bool CoverageRaster::sumCells(float* cells, std::uint8_t* alphaRow, int from, int to, float& sum)
+bool CoverageRaster::sumCells(float* cells, int from, int to, float& sum)
 {
-    std::uint8_t* alphas = alphaRow - from;
+    std::uint8_t* alphas = alphas_.data() - from;
     unsigned any = 0;
     for (int k = from; k < to; ++k) {
         sum += cells[k];
