@@ -138,7 +138,7 @@ QImage* directTarget(QPainter& painter, const QBrush& brush)
 }
 
 // x * a / 255 for the four channels of a pixel at once, rounded.
-QRgb scaledPixel(QRgb x, unsigned a)
+Q_ALWAYS_INLINE QRgb scaledPixel(QRgb x, unsigned a)
 {
     std::uint32_t redBlue = (x & 0xFF00FF) * a + 0x800080;
     redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
@@ -148,7 +148,7 @@ QRgb scaledPixel(QRgb x, unsigned a)
 }
 
 // (x * a + y * (255 - a)) / 255 for the four channels of two pixels at once, rounded.
-QRgb mixedPixel(QRgb x, QRgb y, unsigned a)
+Q_ALWAYS_INLINE QRgb mixedPixel(QRgb x, QRgb y, unsigned a)
 {
     const unsigned b = 255 - a;
     std::uint32_t redBlue = (x & 0xFF00FF) * a + (y & 0xFF00FF) * b + 0x800080;
