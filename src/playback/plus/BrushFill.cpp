@@ -6,6 +6,7 @@
 #include "playback/plus/NestedMetafile.h"
 #include "playback/plus/PathGradient.h"
 #include "playback/plus/PlusPlayer.h"
+#include "playback/plus/WrapModes.h"
 
 #include <QLinearGradient>
 
@@ -66,7 +67,7 @@ QGradientStops linearStops(const LinearGradientBrush& b)
 
 QGradient::Spread spreadFor(std::int32_t wrapMode)
 {
-    switch (static_cast<WrapMode>(wrapMode)) {
+    switch (wrapModeOf(wrapMode)) {
     case WrapMode::TileFlipX:
     case WrapMode::TileFlipXY: return QGradient::ReflectSpread;
     case WrapMode::Clamp: return QGradient::PadSpread;
@@ -89,32 +90,6 @@ QBrush linearGradient(const LinearGradientBrush& b, const QTransform& worldToOut
     return brush;
 }
 
-// A tile that repeats as the wrap mode asks: flipped copies side by side make a plain tile.
-QImage wrappedTile(const QImage& texture, WrapMode wrap)
-{
-    const bool flipX = wrap == WrapMode::TileFlipX || wrap == WrapMode::TileFlipXY;
-    const bool flipY = wrap == WrapMode::TileFlipY || wrap == WrapMode::TileFlipXY;
-    if (!flipX && !flipY)
-        return texture;
-    // Put together in pixels; the tile keeps the texture's scale.
-    QImage image = texture;
-    image.setDevicePixelRatio(1);
-    QImage tile(image.width() * (flipX ? 2 : 1), image.height() * (flipY ? 2 : 1), QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
-    {
-        QPainter painter(&tile);
-        painter.drawImage(0, 0, image);
-        if (flipX)
-            painter.drawImage(image.width(), 0, image.mirrored(true, false));
-        if (flipY)
-            painter.drawImage(0, image.height(), image.mirrored(false, true));
-        if (flipX && flipY)
-            painter.drawImage(image.width(), image.height(), image.mirrored(true, true));
-    }
-    tile.setDevicePixelRatio(texture.devicePixelRatio());
-    return tile;
-}
-
 QTransform textureToOutput(const TextureBrush& b, const QTransform& worldToOutput)
 {
     QTransform toWorld;
@@ -131,22 +106,11 @@ QBrush hatch(const PlusPlayer& p, const HatchBrush& b)
     return brush;
 }
 
-// A brush of a texture tile placed by toOutput, one tile pixel to a unit there (or more, for a
-// tile kept at fewer pixels than it has).
-QBrush tileBrush(QImage tile, const QTransform& toOutput)
-{
-    const double k = tile.devicePixelRatio();
-    tile.setDevicePixelRatio(1);
-    QBrush brush(tile);
-    brush.setTransform(QTransform::fromScale(1 / k, 1 / k) * toOutput);
-    return brush;
-}
-
 void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& image)
 {
     QPainter& painter = p.painter();
     const QTransform toOutput = textureToOutput(b, p.worldToOutput());
-    const auto wrap = static_cast<WrapMode>(b.wrapMode);
+    const WrapMode wrap = wrapModeOf(b.wrapMode);
     if (wrap == WrapMode::Clamp) {
         // One copy of the image, nothing around it.
         QPainterPath area;
@@ -195,7 +159,7 @@ QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture)
     if (const auto* linear = std::get_if<LinearGradientBrush>(&brush))
         return linearGradient(*linear, p.worldToOutput());
     if (const auto* textured = std::get_if<TextureBrush>(&brush); textured && texture && !texture->isNull())
-        return tileBrush(wrappedTile(*texture, static_cast<WrapMode>(textured->wrapMode)),
+        return tileBrush(wrappedTile(*texture, wrapModeOf(textured->wrapMode)),
                          textureToOutput(*textured, p.worldToOutput()));
     return QBrush(mainColor(brush));
 }

@@ -8,6 +8,9 @@
 #include "playback/plus/NestedMetafile.h"
 #include "playback/plus/PlusHandlers.h"
 #include "playback/plus/PlusPlayer.h"
+#include "playback/plus/WrapModes.h"
+
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -15,10 +18,41 @@ namespace emf::plus::images {
 
 namespace {
 
+// Paints a source rectangle of bitmap pixels through imageToOutput. Where the rectangle
+// reaches past the image, the image attributes' wrap mode says what shows there: copies of
+// the image, or the clamp colour; without attributes, nothing.
+void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, const QTransform& imageToOutput,
+                 const ImageAttributes* attributes)
+{
+    const QRectF imageArea(QPointF(0, 0), pixels.deviceIndependentSize());
+    const WrapMode wrap = attributes ? wrapModeOf(std::int32_t(attributes->wrapMode)) : WrapMode::Clamp;
+    if (attributes && wrap != WrapMode::Clamp && !imageArea.contains(source)) {
+        QPainterPath area;
+        area.addRect(source);
+        painter.fillPath(imageToOutput.map(area), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
+        return;
+    }
+    if (attributes && attributes->clampColor.alpha() > 0 && !imageArea.contains(source)) {
+        QPainterPath edges;
+        edges.addRect(source);
+        QPainterPath image;
+        image.addRect(imageArea);
+        painter.fillPath(imageToOutput.map(edges.subtracted(image)), toQColor(attributes->clampColor));
+    }
+    const QRectF inside = source.intersected(imageArea);
+    if (inside.isEmpty())
+        return;
+    // The source is in the image's own pixels; a large image is kept with fewer.
+    const double k = pixels.devicePixelRatio();
+    painter.setTransform(imageToOutput);
+    painter.drawImage(inside, pixels, QRectF(inside.topLeft() * k, inside.size() * k));
+    painter.setTransform(QTransform());
+}
+
 // Draws the source rectangle of an image object onto the parallelogram with the given top-left,
 // top-right and bottom-left corners in world units.
-void drawImage(PlusPlayer& p, std::uint8_t imageId, const QRectF& source, const QPointF& topLeft,
-               const QPointF& topRight, const QPointF& bottomLeft)
+void drawImage(PlusPlayer& p, std::uint8_t imageId, std::uint32_t attributesId, const QRectF& source,
+               const QPointF& topLeft, const QPointF& topRight, const QPointF& bottomLeft)
 {
     const Image* image = p.objects().get<Image>(imageId);
     if (!image || source.width() == 0 || source.height() == 0)
@@ -29,23 +63,16 @@ void drawImage(PlusPlayer& p, std::uint8_t imageId, const QRectF& source, const 
         return;
     p.beginDrawing();
     if (const auto* metafileImage = std::get_if<MetafileImage>(image)) {
-        if (const auto picture = openMetafileImage(*metafileImage))
+        if (const auto picture = openMetafileImage(*metafileImage, source))
             drawMetafileImage(p, *picture, source, imageToOutput);
         return;
     }
     const QImage* pixels = p.objects().image(imageId, [](const PlusObject& object) {
         return decodeBitmap(std::get<Bitmap>(std::get<Image>(object)));
     });
-    if (!pixels)
-        return;
-    QPainter& painter = p.painter();
-    painter.setTransform(imageToOutput);
-    // The source is in the image's own pixels; a large image is kept with fewer.
-    const double k = pixels->devicePixelRatio();
-    const QRectF inside = source.intersected(QRectF(QPointF(0, 0), pixels->deviceIndependentSize()));
-    if (!inside.isEmpty())
-        painter.drawImage(inside, *pixels, QRectF(inside.topLeft() * k, inside.size() * k));
-    painter.setTransform(QTransform());
+    if (pixels)
+        paintBitmap(p.painter(), *pixels, source.normalized(), imageToOutput,
+                    p.objects().get<ImageAttributes>(attributesId));
 }
 
 bool finite(const QRectF& r)
@@ -64,7 +91,7 @@ bool drawImage(PlusPlayer& p, const PlusRecord& r)
     const QRectF dest = toQRectF(d->dest);
     if (!finite(source) || !finite(dest))
         return false;
-    drawImage(p, d->imageId, source, dest.topLeft(), dest.topRight(), dest.bottomLeft());
+    drawImage(p, d->imageId, d->attributesId, source, dest.topLeft(), dest.topRight(), dest.bottomLeft());
     return true;
 }
 
@@ -76,7 +103,7 @@ bool drawImagePoints(PlusPlayer& p, const PlusRecord& r)
     const QRectF source = toQRectF(d->src);
     if (!finite(source))
         return false;
-    drawImage(p, d->imageId, source, toQPointF(d->dest[0]), toQPointF(d->dest[1]), toQPointF(d->dest[2]));
+    drawImage(p, d->imageId, d->attributesId, source, toQPointF(d->dest[0]), toQPointF(d->dest[1]), toQPointF(d->dest[2]));
     return true;
 }
 
