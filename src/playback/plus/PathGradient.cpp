@@ -2,6 +2,7 @@
 
 #include "playback/plus/Conversions.h"
 #include "playback/plus/Figures.h"
+#include "playback/plus/WrapModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ constexpr int kMaxRings = 256;
 // Bands drawn at most for one fill: rings times boundary points.
 constexpr int kMaxBands = 1 << 13;
 constexpr qsizetype kMaxBoundaryPoints = 4096;
+// The largest tile a repeating gradient is drawn into.
+constexpr int kMaxTileSide = 1024;
 
 struct RgbaF {
     double r = 0, g = 0, b = 0, a = 0;
@@ -114,18 +117,11 @@ QPolygonF scaled(const QPolygonF& boundary, const QPointF& centre, QPointF focus
     return ring;
 }
 
-} // namespace
-
-void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
-                      const QTransform& worldToOutput)
+// Paints the gradient inside its boundary (brush space) through brushToOutput, within the
+// figure output.
+void paintGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                   const QPolygonF& boundary, const QTransform& toOutput)
 {
-    const QPolygonF boundary = boundaryOf(brush);
-    if (boundary.size() < 3)
-        return;
-    QTransform toOutput;
-    if (brush.transform && usable(*brush.transform))
-        toOutput = toQTransform(*brush.transform);
-    toOutput *= worldToOutput;
     const QPointF centre = toQPointF(brush.center);
     const QPointF focus = brush.focusScales ? QPointF(std::clamp<double>(brush.focusScales->x, 0, 1),
                                                       std::clamp<double>(brush.focusScales->y, 0, 1))
@@ -184,6 +180,52 @@ void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathG
     painter.setBrush(toQColor(colouring.at(colouring.centre(), 1.0)));
     painter.drawPolygon(core);
     painter.restore();
+}
+
+// A gradient laid side by side beyond its boundary: one copy of its bounding box is drawn
+// into a tile at about the output's resolution, and the tile repeats as the wrap mode says.
+void fillTiled(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush, const QPolygonF& boundary,
+               const QTransform& toOutput, WrapMode wrap)
+{
+    const QRectF box = boundary.boundingRect();
+    if (!(box.width() > 0) || !(box.height() > 0))
+        return;
+    const double pixelsX = box.width() * std::hypot(toOutput.m11(), toOutput.m12());
+    const double pixelsY = box.height() * std::hypot(toOutput.m21(), toOutput.m22());
+    if (!std::isfinite(pixelsX) || !std::isfinite(pixelsY))
+        return;
+    const QSize size(std::clamp(int(std::ceil(pixelsX)), 1, kMaxTileSide), std::clamp(int(std::ceil(pixelsY)), 1, kMaxTileSide));
+    const QTransform tileToBrush = QTransform::fromScale(box.width() / size.width(), box.height() / size.height())
+        * QTransform::fromTranslate(box.left(), box.top());
+    QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tilePainter(&tile);
+        QPainterPath whole;
+        whole.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
+        paintGradient(tilePainter, whole, brush, boundary, tileToBrush.inverted());
+    }
+    painter.fillPath(output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
+}
+
+} // namespace
+
+void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                      const QTransform& worldToOutput)
+{
+    const QPolygonF boundary = boundaryOf(brush);
+    if (boundary.size() < 3)
+        return;
+    QTransform toOutput;
+    if (brush.transform && usable(*brush.transform))
+        toOutput = toQTransform(*brush.transform);
+    toOutput *= worldToOutput;
+    // Clamp paints nothing outside the boundary, and neither mode does for a figure inside it.
+    const WrapMode wrap = wrapModeOf(brush.wrapMode);
+    if (wrap == WrapMode::Clamp || toOutput.mapRect(boundary.boundingRect()).contains(output.boundingRect()))
+        paintGradient(painter, output, brush, boundary, toOutput);
+    else
+        fillTiled(painter, output, brush, boundary, toOutput, wrap);
 }
 
 } // namespace emf::plus
