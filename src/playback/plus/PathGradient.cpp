@@ -220,9 +220,11 @@ void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathG
     if (brush.transform && usable(*brush.transform))
         toOutput = toQTransform(*brush.transform);
     toOutput *= worldToOutput;
-    // Clamp paints nothing outside the boundary, and neither mode does for a figure inside it.
+    // Clamp paints nothing outside the boundary, and neither mode does for a figure inside it
+    // (most are the boundary itself, up to a rounding error).
     const WrapMode wrap = wrapModeOf(brush.wrapMode);
-    if (wrap == WrapMode::Clamp || toOutput.mapRect(boundary.boundingRect()).contains(output.boundingRect()))
+    const QRectF reach = toOutput.mapRect(boundary.boundingRect()).adjusted(-1, -1, 1, 1);
+    if (wrap == WrapMode::Clamp || reach.contains(output.boundingRect()))
         paintGradient(painter, output, brush, boundary, toOutput);
     else
         fillTiled(painter, output, brush, boundary, toOutput, wrap);
