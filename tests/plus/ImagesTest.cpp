@@ -175,6 +175,40 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{"clampTransparent", 4, 0x000000FF, kWhite, kWhite, kWhite, kWhite}),
     [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
+TEST(ImageWrap, RepeatsTheImageFarPastItsEdges)
+{
+    // Four copies across, every other one mirrored: red, green | green, red | ...
+    const QImage image = drawn(quadrants(), [&](PlusWriter& w) {
+        w.object(emfwriter::plusobject::kImageAttributes, 2, PlusWriter::imageAttributes(1 /* flip x */));
+        w.drawImage(kImage, {0, 0, 8, 2}, {0, 0, 100, 100}, 2);
+    });
+    const int reds[] = {6, 43, 56, 93}, greens[] = {18, 31, 68, 81};
+    for (const int x : reds)
+        EXPECT_EQ(rgbAt(image, x, 25), kRed) << x;
+    for (const int x : greens)
+        EXPECT_EQ(rgbAt(image, x, 25), kGreen) << x;
+}
+
+TEST(ImageWrap, MirrorsTheEdgesForASourceJustPastThem)
+{
+    // One image pixel past the left or the top edge, 25 output pixels to one: what shows
+    // there at (12, 12).
+    const auto beyond = [](int wrapMode, PlusRect source, PlusRect dest) {
+        return rgbAt(drawn(quadrants(), [&](PlusWriter& w) {
+            w.object(emfwriter::plusobject::kImageAttributes, 2, PlusWriter::imageAttributes(wrapMode));
+            w.drawImage(kImage, source, dest, 2);
+        }), 12, 12);
+    };
+    const auto left = [&](int wrapMode) { return beyond(wrapMode, {-1, 0, 3, 2}, {0, 0, 75, 50}); };
+    const auto top = [&](int wrapMode) { return beyond(wrapMode, {0, -1, 2, 3}, {0, 0, 50, 75}); };
+    EXPECT_EQ(left(3), kRed);
+    EXPECT_EQ(top(3), kRed);
+    EXPECT_EQ(left(1), kRed);
+    EXPECT_EQ(top(1), kBlue) << "rows repeat unmirrored";
+    EXPECT_EQ(left(2), kGreen) << "columns repeat unmirrored";
+    EXPECT_EQ(top(2), kRed);
+}
+
 TEST(DrawImagePoints, MapsTheImageOntoAParallelogram)
 {
     // Top-left corner on the right: the image comes out mirrored.

@@ -12,11 +12,41 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace emf::plus::images {
 
 namespace {
+
+// Paints a source rectangle that reaches past the image's edges (image units) as the wrap
+// mode repeats the image there: filled with a tile of copies; or, when the copies would be
+// mirrored and the source reaches only a little past the image (Office draws its pictures
+// from half a pixel outside), from the image with its neighbouring copies around it, which
+// costs a fraction of a mirrored tile.
+void paintWrapped(QPainter& painter, const QImage& pixels, const QRectF& source, const QTransform& imageToOutput,
+                  WrapMode wrap)
+{
+    // The source is in the image's own units; a large image is kept with fewer pixels.
+    const double k = pixels.devicePixelRatio();
+    const QSizeF size = pixels.deviceIndependentSize();
+    const auto beyond = [k](double length) { return int(std::ceil(std::max(0.0, length) * k)); };
+    const QMargins margins(beyond(-source.left()), beyond(-source.top()), beyond(source.right() - size.width()),
+                           beyond(source.bottom() - size.height()));
+    const std::int64_t framedPixels = std::int64_t(pixels.width() + margins.left() + margins.right())
+        * (pixels.height() + margins.top() + margins.bottom());
+    if (wrap != WrapMode::Tile && framedPixels <= 2 * std::int64_t(pixels.width()) * pixels.height()) {
+        const QImage framed = withWrappedMargins(pixels, wrap, margins);
+        painter.setTransform(imageToOutput);
+        painter.drawImage(source, framed,
+                          QRectF(source.topLeft() * k + QPointF(margins.left(), margins.top()), source.size() * k));
+        painter.setTransform(QTransform());
+        return;
+    }
+    QPainterPath area;
+    area.addRect(source);
+    painter.fillPath(imageToOutput.map(area), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
+}
 
 // Paints a source rectangle of bitmap pixels through imageToOutput. Where the rectangle
 // reaches past the image, the image attributes' wrap mode says what shows there: copies of
@@ -25,14 +55,13 @@ void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, 
                  const ImageAttributes* attributes)
 {
     const QRectF imageArea(QPointF(0, 0), pixels.deviceIndependentSize());
+    const bool past = !imageArea.contains(source);
     const WrapMode wrap = attributes ? wrapModeOf(std::int32_t(attributes->wrapMode)) : WrapMode::Clamp;
-    if (attributes && wrap != WrapMode::Clamp && !imageArea.contains(source)) {
-        QPainterPath area;
-        area.addRect(source);
-        painter.fillPath(imageToOutput.map(area), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
+    if (past && attributes && wrap != WrapMode::Clamp) {
+        paintWrapped(painter, pixels, source, imageToOutput, wrap);
         return;
     }
-    if (attributes && attributes->clampColor.alpha() > 0 && !imageArea.contains(source)) {
+    if (past && attributes && attributes->clampColor.alpha() > 0) {
         QPainterPath edges;
         edges.addRect(source);
         QPainterPath image;
@@ -42,7 +71,6 @@ void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, 
     const QRectF inside = source.intersected(imageArea);
     if (inside.isEmpty())
         return;
-    // The source is in the image's own pixels; a large image is kept with fewer.
     const double k = pixels.devicePixelRatio();
     painter.setTransform(imageToOutput);
     painter.drawImage(inside, pixels, QRectF(inside.topLeft() * k, inside.size() * k));

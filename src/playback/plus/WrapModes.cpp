@@ -37,6 +37,30 @@ QImage wrappedTile(const QImage& image, WrapMode wrap)
     return tile;
 }
 
+QImage withWrappedMargins(const QImage& image, WrapMode wrap, const QMargins& margins)
+{
+    const bool flipX = wrap == WrapMode::TileFlipX || wrap == WrapMode::TileFlipXY;
+    const bool flipY = wrap == WrapMode::TileFlipY || wrap == WrapMode::TileFlipXY;
+    const int w = image.width(), h = image.height();
+    QImage framed(w + margins.left() + margins.right(), h + margins.top() + margins.bottom(),
+                  QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&framed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF whole(0, 0, w, h);
+    // The copy itself and the eight around it; each is cut to the margins it reaches.
+    for (int row = -1; row <= 1; ++row) {
+        for (int column = -1; column <= 1; ++column) {
+            const bool mirrorX = flipX && column != 0, mirrorY = flipY && row != 0;
+            QTransform place = QTransform::fromTranslate(margins.left() + column * w + (mirrorX ? w : 0),
+                                                         margins.top() + row * h + (mirrorY ? h : 0));
+            place.scale(mirrorX ? -1 : 1, mirrorY ? -1 : 1);
+            painter.setTransform(place);
+            painter.drawImage(whole, image, whole);
+        }
+    }
+    return framed;
+}
+
 QBrush tileBrush(QImage tile, const QTransform& tileToOutput)
 {
     const double k = tile.devicePixelRatio();

@@ -9,6 +9,7 @@
 
 #include <QBrush>
 #include <QImage>
+#include <QMargins>
 #include <QTransform>
 
 namespace emf::plus {
@@ -20,6 +21,11 @@ WrapMode wrapModeOf(std::int32_t value);
 // Tile and Clamp, the image with its mirrored copies beside or below it for the flips. The
 // tile keeps the image's device pixel ratio.
 QImage wrappedTile(const QImage& image, WrapMode wrap);
+
+// The image with margins of pixels around it, filled with its neighbouring copies as the wrap
+// mode lays them out; no margin may be wider than the image. The result's device pixel ratio
+// is 1.
+QImage withWrappedMargins(const QImage& image, WrapMode wrap, const QMargins& margins);
 
 // A brush of a tile placed by tileToOutput, one unit there to a tile pixel (or to several, for
 // a tile kept at fewer pixels than the image it stands for: see its device pixel ratio).
