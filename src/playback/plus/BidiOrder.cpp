@@ -167,14 +167,11 @@ VisualOrder visualOrder(const std::vector<char32_t>& codes, bool rightToLeft)
     visual.mirrored.resize(codes.size());
     if (codes.empty())
         return visual;
-    const std::uint8_t highest = *std::max_element(levels.begin(), levels.end());
-    std::uint8_t lowestOdd = 255;
-    for (const std::uint8_t level : levels)
-        if (level % 2)
-            lowestOdd = std::min(lowestOdd, level);
+    const auto [lowest, highest] = std::minmax_element(levels.begin(), levels.end());
+    const int lowestOdd = *lowest | 1;
     // From the highest level down to the lowest odd one, every run at that level or above is
     // reversed.
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    for (int level = *highest; level >= lowestOdd; --level) {
         for (std::size_t i = 0; i < codes.size();) {
             if (levels[visual.order[i]] < level) {
                 ++i;

@@ -3,6 +3,7 @@
 
 #include "metafile/plus/DrawingRecords.h"
 #include "playback/Blit.h"
+#include "playback/OutputGeometry.h"
 #include "playback/plus/BitmapDecoding.h"
 #include "playback/plus/Conversions.h"
 #include "playback/plus/NestedMetafile.h"
@@ -19,18 +20,29 @@ namespace emf::plus::images {
 
 namespace {
 
+// An area in output pixels, cut to the surface when it reaches too far beyond it for the
+// rasterizer.
+QPainterPath onSurface(const QPainterPath& output, const QRectF& surface)
+{
+    if (withinRasterLimits(output.controlPointRect(), surface))
+        return output;
+    return cutForFill(output, cuttingBox(surface, 0));
+}
+
 // Paints a source rectangle that reaches past the image's edges (image units) as the wrap
 // mode repeats the image there: filled with a tile of copies; or, when the copies would be
 // mirrored and the source reaches only a little past the image (Office draws its pictures
 // from half a pixel outside), from the image with its neighbouring copies around it, which
 // costs a fraction of a mirrored tile.
 void paintWrapped(QPainter& painter, const QImage& pixels, const QRectF& source, const QTransform& imageToOutput,
-                  WrapMode wrap)
+                  WrapMode wrap, const QRectF& surface)
 {
     // The source is in the image's own units; a large image is kept with fewer pixels.
     const double k = pixels.devicePixelRatio();
     const QSizeF size = pixels.deviceIndependentSize();
-    const auto beyond = [k](double length) { return int(std::ceil(std::max(0.0, length) * k)); };
+    // Margins wider than the image all go to the tile: they are only compared with it.
+    const double widest = 2.0 * std::max(pixels.width(), pixels.height()) + 1;
+    const auto beyond = [&](double length) { return int(std::ceil(std::clamp(length * k, 0.0, widest))); };
     const QMargins margins(beyond(-source.left()), beyond(-source.top()), beyond(source.right() - size.width()),
                            beyond(source.bottom() - size.height()));
     const std::int64_t framedPixels = std::int64_t(pixels.width() + margins.left() + margins.right())
@@ -45,20 +57,20 @@ void paintWrapped(QPainter& painter, const QImage& pixels, const QRectF& source,
     }
     QPainterPath area;
     area.addRect(source);
-    painter.fillPath(imageToOutput.map(area), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
+    painter.fillPath(onSurface(imageToOutput.map(area), surface), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
 }
 
 // Paints a source rectangle of bitmap pixels through imageToOutput. Where the rectangle
 // reaches past the image, the image attributes' wrap mode says what shows there: copies of
 // the image, or the clamp colour; without attributes, nothing.
 void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, const QTransform& imageToOutput,
-                 const ImageAttributes* attributes)
+                 const ImageAttributes* attributes, const QRectF& surface)
 {
     const QRectF imageArea(QPointF(0, 0), pixels.deviceIndependentSize());
     const bool past = !imageArea.contains(source);
     const WrapMode wrap = attributes ? wrapModeOf(std::int32_t(attributes->wrapMode)) : WrapMode::Clamp;
     if (past && attributes && wrap != WrapMode::Clamp) {
-        paintWrapped(painter, pixels, source, imageToOutput, wrap);
+        paintWrapped(painter, pixels, source, imageToOutput, wrap, surface);
         return;
     }
     if (past && attributes && attributes->clampColor.alpha() > 0) {
@@ -66,7 +78,7 @@ void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, 
         edges.addRect(source);
         QPainterPath image;
         image.addRect(imageArea);
-        painter.fillPath(imageToOutput.map(edges.subtracted(image)), toQColor(attributes->clampColor));
+        painter.fillPath(onSurface(imageToOutput.map(edges.subtracted(image)), surface), toQColor(attributes->clampColor));
     }
     const QRectF inside = source.intersected(imageArea);
     if (inside.isEmpty())
@@ -100,7 +112,7 @@ void drawImage(PlusPlayer& p, std::uint8_t imageId, std::uint32_t attributesId, 
     });
     if (pixels)
         paintBitmap(p.painter(), *pixels, source.normalized(), imageToOutput,
-                    p.objects().get<ImageAttributes>(attributesId));
+                    p.objects().get<ImageAttributes>(attributesId), p.surface());
 }
 
 bool finite(const QRectF& r)

@@ -180,11 +180,14 @@ TabStops tabStopsOf(const StringFormat* format, double emWorld, double spaceAdva
     tabs.fallback = 4 * spaceAdvance;
     if (!format)
         return tabs;
-    if (std::isfinite(format->firstTabOffset) && format->firstTabOffset > 0)
-        tabs.firstOffset = format->firstTabOffset / emWorld;
+    const auto ems = [emWorld](float length) {
+        const double value = length / emWorld;
+        return std::isfinite(value) && value >= 0 ? value : 0.0;
+    };
+    tabs.firstOffset = ems(format->firstTabOffset);
     for (const float stop : format->tabStops)
-        if (std::isfinite(stop) && stop >= 0 && tabs.distances.size() < kMaxTabStops)
-            tabs.distances.push_back(stop / emWorld);
+        if (tabs.distances.size() < kMaxTabStops)
+            tabs.distances.push_back(ems(stop));
     if (std::all_of(tabs.distances.begin(), tabs.distances.end(), [](double d) { return d == 0; }))
         tabs.distances.clear();
     return tabs;
