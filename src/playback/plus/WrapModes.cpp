@@ -58,6 +58,7 @@ QImage withWrappedMargins(const QImage& image, WrapMode wrap, const QMargins& ma
             painter.drawImage(whole, image, whole);
         }
     }
+    painter.end();
     return framed;
 }
 
