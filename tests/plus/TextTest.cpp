@@ -245,6 +245,9 @@ TEST(DrawString, RightToLeftLinesStartOnTheRightAndPutTheirRunsInOrder)
     EXPECT_EQ(widest(ltr).first, inkBounds(ltr).left()) << "the aleph first, on the left";
     EXPECT_GT(inkBounds(rtl).right(), 185) << "aligned to the right";
     EXPECT_EQ(widest(rtl).second, inkBounds(rtl).right()) << "the aleph first, on the right";
+    emfwriter::PlusStringFormat indented = rightToLeft;
+    indented.leadingMargin = 1;
+    EXPECT_NEAR(inkBounds(drawnWith(indented, text)).right(), 170, 3) << "the leading margin of an em is on the right";
 }
 
 TEST(DrawString, VerticalLinesRunDownFromTheLeftOrFromTheRight)

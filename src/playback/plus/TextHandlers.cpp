@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace emf::plus::text {
 
@@ -370,11 +371,14 @@ StringPlacement placeString(const StringText& text, std::vector<double>& advance
     const TabStops tabs = tabStopsOf(format, em, spaceAdvance);
     place.lines = breakLines(text.codes, advances, LineRules{wraps ? place.lineWidth : 0.0, maxLines, tabs});
 
-    // Right-to-left horizontal lines start from the right; vertical ones put their first line
-    // on the right instead of the left.
+    // Right-to-left horizontal lines start from the right, their leading margin there too;
+    // vertical ones put their first line on the right instead of the left.
     place.along = format ? format->alignment : StringAlignment::Near;
-    if (rightToLeft && !vertical && place.along != StringAlignment::Center)
-        place.along = place.along == StringAlignment::Near ? StringAlignment::Far : StringAlignment::Near;
+    if (rightToLeft && !vertical) {
+        if (place.along != StringAlignment::Center)
+            place.along = place.along == StringAlignment::Near ? StringAlignment::Far : StringAlignment::Near;
+        std::swap(place.leading, place.trailing);
+    }
     const StringAlignment across = format ? format->lineAlign : StringAlignment::Near;
     const double total = place.lineHeight * double(place.lines.size());
     if (across == StringAlignment::Center)
