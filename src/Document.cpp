@@ -1,8 +1,8 @@
 #include "Document.h"
 
-#include "errors/Exception.h"
-#include "paths/Paths.h"
-#include "profile/IniFile.h"
+#include <errors/Exception.h>
+#include <paths/Paths.h>
+#include <profile/IniFile.h>
 
 #include <algorithm>
 #include <charconv>

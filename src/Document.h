@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encoding/TextEncoding.h"
+#include <encoding/TextEncoding.h>
 
 #include <cstdint>
 #include <string>

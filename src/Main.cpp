@@ -3,18 +3,18 @@
 #include "ui_Main.h"
 
 #include "Document.h"
-#include "errors/Exception.h"
-#include "forms/Application.h"
-#include "forms/Bevel.h"
-#include "forms/Image.h"
-#include "forms/Label.h"
-#include "forms/ListBox.h"
-#include "forms/ListBoxItems.h"
-#include "metafile/Metafile.h"
-#include "paths/Paths.h"
-#include "playback/FontResolver.h"
-#include "playback/PreviewBitmap.h"
-#include "shell/ShellOpen.h"
+#include <errors/Exception.h>
+#include <forms/Application.h>
+#include <forms/Bevel.h>
+#include <forms/Image.h>
+#include <forms/Label.h>
+#include <forms/ListBox.h>
+#include <forms/ListBoxItems.h>
+#include <metafile/Metafile.h>
+#include <paths/Paths.h>
+#include <playback/PreviewBitmap.h>
+#include <playback/text/FontResolver.h>
+#include <shell/ShellOpen.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -79,7 +79,7 @@ void TItemTags::AddPageRows(std::int32_t FirstRow, std::int32_t Count)
     FSize = FirstRow + Count;
 }
 
-void TItemTags::clear()
+void TItemTags::Clear()
 {
     FSize = 0;
     FFirstPageRow = 0;
@@ -193,7 +193,7 @@ void TMainForm::FormDestroy(QObject*)
 {
     FDeferredRedraw.stop();
     FDocProperties.reset();
-    FItemTags.clear();
+    FItemTags.Clear();
 }
 
 void TMainForm::CloseButtonClick(QObject*)
@@ -333,7 +333,7 @@ void TMainForm::FormResize(QObject*)
 void TMainForm::ListBoxClick(QObject*)
 {
     const std::int32_t row = ListBox->ItemIndex();
-    if (row < 0 || row >= FItemTags.size())
+    if (row < 0 || row >= FItemTags.Count())
         return;
     const std::int32_t tag = FItemTags[row];
     if (IsPageTag(tag) && PageIndexOfTag(tag) != FCurrentPage)
@@ -346,7 +346,7 @@ void TMainForm::ListBoxActivate(QObject*)
     // that the keyboard alone reaches everything. A row whose page shows "No image" does
     // nothing, as the double click does then.
     const std::int32_t row = ListBox->ItemIndex();
-    if (row < 0 || row >= FItemTags.size())
+    if (row < 0 || row >= FItemTags.Count())
         return;
     const std::int32_t tag = FItemTags[row];
     if (IsPageTag(tag) && PageIndexOfTag(tag) == FCurrentPage)

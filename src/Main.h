@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Anchors.h"
+#include <forms/Anchors.h>
 
 #include <QTimer>
 #include <QWidget>
@@ -42,14 +42,14 @@ inline std::int32_t PageIndexOfTag(std::int32_t Tag)
 // billion pages costs a few bytes.
 class TItemTags {
 public:
-    std::int32_t size() const { return FSize; }
-    bool empty() const { return FSize == 0; }
+    std::int32_t Count() const { return FSize; }
+    bool Empty() const { return FSize == 0; }
     std::int32_t operator[](std::int32_t Row) const;
 
     // Grows the list to cover FirstRow + Count rows: the rows before FirstRow are information
     // rows (tag 0), and row FirstRow + i is tagged PageItemFlag + i.
     void AddPageRows(std::int32_t FirstRow, std::int32_t Count);
-    void clear();
+    void Clear();
 
 private:
     std::int32_t FSize = 0;

@@ -3,7 +3,7 @@
 
 #include "CommandLine.h"
 #include "Main.h"
-#include "forms/Application.h"
+#include <forms/Application.h>
 
 #include <QApplication>
 #include <QIcon>

@@ -14,8 +14,8 @@
 #include "PlayPage.h"
 #include "metafile/Metafile.h"
 #include "playback/Player.h"
-#include "playback/RegionBands.h"
-#include "playback/ScanConversion.h"
+#include "playback/geometry/RegionBands.h"
+#include "playback/geometry/ScanConversion.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "forms/ListBox.h"
 
-#include "forms/ListBoxAccessible.h"
+#include "ListBoxAccessible.h"
 #include "forms/ListBoxItems.h"
 
 #include <QAccessible>

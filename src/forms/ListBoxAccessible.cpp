@@ -1,4 +1,4 @@
-#include "forms/ListBoxAccessible.h"
+#include "ListBoxAccessible.h"
 
 #include "forms/ListBox.h"
 #include "forms/ListBoxItems.h"

@@ -57,13 +57,45 @@ bool readMask(ByteCursor& c, const Record& record, BlitMask& mask)
     return readBitmapFields(c, record, mask.bitmap);
 }
 
-std::optional<DibBits> readDibFields(ByteCursor& c, const Record& record, std::uint32_t& usage)
+// The source extent of the stretching transfers, after the source's bitmap fields.
+bool readSourceExtent(ByteCursor& c, BlitSource& source)
 {
+    source.rect.cx = c.i32();
+    source.rect.cy = c.i32();
+    return c.ok();
+}
+
+// The transfers that do not stretch record no source extent: it is the destination's.
+void takeDestinationExtent(BlitSource& source, const BlitRect& destination)
+{
+    source.rect.cx = destination.cx;
+    source.rect.cy = destination.cy;
+}
+
+// EMR_BITBLT and EMR_STRETCHBLT up to the source's bitmap fields.
+std::optional<BitBltRecord> readBitBltFields(ByteCursor& c, const Record& record)
+{
+    BitBltRecord r;
+    r.bounds = readRectL(c);
+    r.destination = readBlitRect(c);
+    r.rop = c.u32();
+    if (!readSource(c, record, r.source))
+        return std::nullopt;
+    return r;
+}
+
+// The fields the two DIB records open with: the bounds, the logical destination point, the
+// source rectangle in DIB pixels, then the DIB's offsets and sizes and its usage.
+template <typename DibRecord> std::optional<DibBits> readDibRecordFields(ByteCursor& c, const Record& record, DibRecord& r)
+{
+    r.bounds = readRectL(c);
+    r.destination = readPointL(c);
+    r.source = readBlitRect(c);
     const std::uint32_t offBmi = c.u32();
     const std::uint32_t cbBmi = c.u32();
     const std::uint32_t offBits = c.u32();
     const std::uint32_t cbBits = c.u32();
-    usage = c.u32();
+    const std::uint32_t usage = c.u32();
     if (!c.ok())
         return std::nullopt;
     return readDibBits(record, offBmi, cbBmi, offBits, cbBits, usage);
@@ -74,29 +106,17 @@ std::optional<DibBits> readDibFields(ByteCursor& c, const Record& record, std::u
 std::optional<BitBltRecord> readBitBltRecord(const Record& record)
 {
     ByteCursor c = record.cursor();
-    BitBltRecord r;
-    r.bounds = readRectL(c);
-    r.destination = readBlitRect(c);
-    r.rop = c.u32();
-    if (!readSource(c, record, r.source))
-        return std::nullopt;
-    r.source.rect.cx = r.destination.cx;
-    r.source.rect.cy = r.destination.cy;
+    std::optional<BitBltRecord> r = readBitBltFields(c, record);
+    if (r)
+        takeDestinationExtent(r->source, r->destination);
     return r;
 }
 
 std::optional<BitBltRecord> readStretchBltRecord(const Record& record)
 {
     ByteCursor c = record.cursor();
-    BitBltRecord r;
-    r.bounds = readRectL(c);
-    r.destination = readBlitRect(c);
-    r.rop = c.u32();
-    if (!readSource(c, record, r.source))
-        return std::nullopt;
-    r.source.rect.cx = c.i32();
-    r.source.rect.cy = c.i32();
-    if (!c.ok())
+    std::optional<BitBltRecord> r = readBitBltFields(c, record);
+    if (!r || !readSourceExtent(c, r->source))
         return std::nullopt;
     return r;
 }
@@ -110,8 +130,7 @@ std::optional<MaskBltRecord> readMaskBltRecord(const Record& record)
     r.rop = c.u32();
     if (!readSource(c, record, r.source) || !readMask(c, record, r.mask))
         return std::nullopt;
-    r.source.rect.cx = r.destination.cx;
-    r.source.rect.cy = r.destination.cy;
+    takeDestinationExtent(r.source, r.destination);
     return r;
 }
 
@@ -137,11 +156,7 @@ std::optional<TransparentBltRecord> readTransparentBltRecord(const Record& recor
     r.bounds = readRectL(c);
     r.destination = readBlitRect(c);
     r.transparent = readColorRef(c);
-    if (!readSource(c, record, r.source))
-        return std::nullopt;
-    r.source.rect.cx = c.i32();
-    r.source.rect.cy = c.i32();
-    if (!c.ok())
+    if (!readSource(c, record, r.source) || !readSourceExtent(c, r.source))
         return std::nullopt;
     return r;
 }
@@ -156,11 +171,7 @@ std::optional<AlphaBlendRecord> readAlphaBlendRecord(const Record& record)
     r.blendFlags = c.u8();
     r.constantAlpha = c.u8();
     r.alphaFormat = c.u8();
-    if (!readSource(c, record, r.source))
-        return std::nullopt;
-    r.source.rect.cx = c.i32();
-    r.source.rect.cy = c.i32();
-    if (!c.ok())
+    if (!readSource(c, record, r.source) || !readSourceExtent(c, r.source))
         return std::nullopt;
     return r;
 }
@@ -169,11 +180,7 @@ std::optional<StretchDiBitsRecord> readStretchDiBitsRecord(const Record& record)
 {
     ByteCursor c = record.cursor();
     StretchDiBitsRecord r;
-    r.bounds = readRectL(c);
-    r.destination = readPointL(c);
-    r.source = readBlitRect(c);
-    std::uint32_t usage = 0;
-    auto dib = readDibFields(c, record, usage);
+    const std::optional<DibBits> dib = readDibRecordFields(c, record, r);
     r.rop = c.u32();
     r.destinationSize = readSizeL(c);
     if (!c.ok() || !dib)
@@ -186,11 +193,7 @@ std::optional<SetDiBitsToDeviceRecord> readSetDiBitsToDeviceRecord(const Record&
 {
     ByteCursor c = record.cursor();
     SetDiBitsToDeviceRecord r;
-    r.bounds = readRectL(c);
-    r.destination = readPointL(c);
-    r.source = readBlitRect(c);
-    std::uint32_t usage = 0;
-    auto dib = readDibFields(c, record, usage);
+    const std::optional<DibBits> dib = readDibRecordFields(c, record, r);
     r.startScan = c.u32();
     r.scanCount = c.u32();
     if (!c.ok() || !dib)

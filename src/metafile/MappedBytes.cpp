@@ -1,6 +1,6 @@
-#include "metafile/MappedBytes.h"
+#include "MappedBytes.h"
 
-#include "metafile/TruncationGuard.h"
+#include "TruncationGuard.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

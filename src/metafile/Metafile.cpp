@@ -1,6 +1,6 @@
 #include "metafile/Metafile.h"
 
-#include "metafile/MappedBytes.h"
+#include "MappedBytes.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "metafile/TruncationGuard.h"
+#include "TruncationGuard.h"
 
 #include <array>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "Fixtures.h"
 #include "ImageDifference.h"
 
-#include "playback/RasterOps.h"
+#include "playback/raster/RasterOps.h"
 
 #include <QPicture>
 

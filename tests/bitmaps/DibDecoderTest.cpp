@@ -1,7 +1,7 @@
 #include "Fixtures.h"
 
 #include "StderrCapture.h"
-#include "playback/DibDecoder.h"
+#include "playback/raster/DibDecoder.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>

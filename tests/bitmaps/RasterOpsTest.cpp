@@ -1,4 +1,4 @@
-#include "playback/RasterOps.h"
+#include "playback/raster/RasterOps.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Fixtures.h"
 #include "PreviewRender.h"
 #include "metafile/Metafile.h"
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

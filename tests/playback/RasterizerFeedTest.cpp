@@ -5,10 +5,10 @@
 // coverage apart at most where an edge was cut or a mask stands in for Qt's rasterizer, and
 // exactly where only rows were grouped.
 
-#include "playback/CoverageFill.h"
-#include "playback/RasterizerFeed.h"
-#include "playback/RowSlabs.h"
-#include "playback/ShortEdges.h"
+#include "CoverageFill.h"
+#include "RowSlabs.h"
+#include "ShortEdges.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include "ImageDifference.h"
 

@@ -2,8 +2,8 @@
 // conversion of polygons, each checked pixel by pixel against a brute-force reference on small
 // random cases, and for the form QRegion relies on (bands sorted, runs apart, equal bands joined).
 
-#include "playback/RegionBands.h"
-#include "playback/ScanConversion.h"
+#include "playback/geometry/RegionBands.h"
+#include "playback/geometry/ScanConversion.h"
 
 #include <gtest/gtest.h>
 

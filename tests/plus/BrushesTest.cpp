@@ -171,8 +171,9 @@ TEST_P(PathGradientWrap, RepeatsItsBoundingBoxAsTheWrapModeSays)
     for (int i = 0; i < 6; ++i) {
         const QRgb c = image.pixel(probes[i]);
         EXPECT_EQ(qRed(c) > 200 && qBlue(c) < 60, GetParam().red[std::size_t(i)]) << probes[i].x() << "," << probes[i].y();
-        if (GetParam().wrapMode == kWrapClamp)
+        if (GetParam().wrapMode == kWrapClamp) {
             EXPECT_EQ(c, qRgb(255, 255, 255)) << "nothing outside";
+        }
     }
 }
 

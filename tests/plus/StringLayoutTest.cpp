@@ -1,8 +1,8 @@
 // DrawString's line breaking, on characters of known advances, and the visual order of mixed
 // left-to-right and right-to-left lines.
 
-#include "playback/plus/BidiOrder.h"
-#include "playback/plus/StringLayout.h"
+#include "BidiOrder.h"
+#include "StringLayout.h"
 
 #include <gtest/gtest.h>
 

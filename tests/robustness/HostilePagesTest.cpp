@@ -10,8 +10,8 @@
 #include "HostilePage.h"
 #include "Watchdog.h"
 #include "metafile/Metafile.h"
-#include "playback/Deadline.h"
 #include "playback/Player.h"
+#include "playback/base/Deadline.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Geometry reaching far past the surface is cut before Qt rasterizes it (OutputGeometry.h); the
 // pixels on the surface must come out as they would uncut.
 
-#include "playback/OutputGeometry.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include "ImageDifference.h"
 

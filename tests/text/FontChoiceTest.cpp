@@ -1,7 +1,7 @@
 // Which installed face stands in for a LOGFONT. Needs the faces scripts/install-deps.sh
 // installs.
 
-#include "playback/FontResolver.h"
+#include "playback/text/FontResolver.h"
 
 #include <gtest/gtest.h>
 

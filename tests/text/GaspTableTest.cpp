@@ -1,8 +1,8 @@
 // How faces ask to be rasterized at each size: the 'gasp' table read from bytes and from the
 // installed faces the player draws with.
 
-#include "playback/FaceCache.h"
-#include "playback/GaspTable.h"
+#include "playback/text/FaceCache.h"
+#include "playback/text/GaspTable.h"
 
 #include <gtest/gtest.h>
 

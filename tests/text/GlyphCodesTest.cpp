@@ -1,7 +1,7 @@
 // Glyph indexes read back as characters, and the symbol faces' codes as Unicode.
 
-#include "playback/GlyphOrder.h"
-#include "playback/SymbolEncodings.h"
+#include "GlyphOrder.h"
+#include "playback/text/SymbolEncodings.h"
 
 #include <gtest/gtest.h>
 

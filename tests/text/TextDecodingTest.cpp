@@ -1,7 +1,7 @@
 // 8-bit text through the code page of the font's charset, UTF-16 pairs, and the advances that
 // go with each character.
 
-#include "playback/TextDecoding.h"
+#include "playback/text/TextDecoding.h"
 
 #include <QByteArray>
 

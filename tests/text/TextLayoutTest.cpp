@@ -1,7 +1,7 @@
 // The geometry of text output: font size rules, alignment, the current position, escapement
 // and the two graphics modes under flipping, mirroring and rotating transforms.
 
-#include "playback/TextLayout.h"
+#include "playback/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

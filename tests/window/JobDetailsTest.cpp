@@ -53,7 +53,7 @@ TEST(JobDetails, ListsTheJobTagsItsPagesAndSelectsTheFirst)
     EXPECT_EQ(Rows(*form->ListBox), expected);
 
     const TItemTags& tags = form->ItemTags();
-    ASSERT_EQ(tags.size(), 18);
+    ASSERT_EQ(tags.Count(), 18);
     for (int row = 0; row < 15; ++row)
         EXPECT_EQ(tags[row], 0) << row;
     EXPECT_EQ(tags[15], 0x8000);
@@ -102,7 +102,7 @@ TEST(JobDetails, JobWithoutPagesShowsNoImage)
     JobFolder job;
     const auto form = OpenForm({job.Job("Pages=0\n", "File0=" + job.Page("p.emf") + "\n")});
     EXPECT_EQ(form->ListBox->Count(), 15);
-    EXPECT_TRUE(form->ItemTags().empty());
+    EXPECT_TRUE(form->ItemTags().Empty());
     EXPECT_EQ(form->ListBox->ItemIndex(), -1);
     EXPECT_EQ(form->CurrentPage(), -1);
     EXPECT_EQ(form->PreviewLabel->text(), "Page preview:");
@@ -117,7 +117,7 @@ TEST(JobDetails, InvalidArgumentShowsTheSingleRow)
     for (const auto& arguments : commandLines) {
         const auto form = OpenForm(arguments);
         EXPECT_EQ(Rows(*form->ListBox), std::vector<std::string>{"Invalid command line parameter!"});
-        EXPECT_TRUE(form->ItemTags().empty());
+        EXPECT_TRUE(form->ItemTags().Empty());
         EXPECT_EQ(form->CurrentPage(), -1);
         EXPECT_EQ(form->PreviewLabel->text(), "Page preview:");
         EXPECT_TRUE(form->isVisible());
@@ -211,7 +211,7 @@ TEST(JobDetails, LargestJobListsEveryPageAndEachRowShowsItsPage)
     TListBox& list = *form->ListBox;
     const std::int32_t pages = 536870911;
     ASSERT_EQ(list.Count(), 15 + pages);
-    ASSERT_EQ(form->ItemTags().size(), 15 + pages);
+    ASSERT_EQ(form->ItemTags().Count(), 15 + pages);
     EXPECT_EQ(list.Items()->Text(15 + 32768).toStdString(), "    Page 32769: b.emf");
     EXPECT_EQ(list.Items()->Text(15 + pages - 2).toStdString(), "    Page 536870910: ");
     EXPECT_EQ(list.Items()->Text(15 + pages - 1).toStdString(), "    Page 536870911: last.emf");

@@ -5,7 +5,7 @@
 
 #include "forms/Label.h"
 #include "forms/ListBox.h"
-#include "playback/FontResolver.h"
+#include "playback/text/FontResolver.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "playback/plus/BidiOrder.h"
+#include "BidiOrder.h"
 
 #include <QChar>
 

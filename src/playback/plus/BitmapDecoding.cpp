@@ -1,8 +1,8 @@
-#include "playback/plus/BitmapDecoding.h"
+#include "BitmapDecoding.h"
 
-#include "playback/DibDecoder.h"
-#include "playback/EmbeddedImage.h"
-#include "playback/Logging.h"
+#include "playback/base/Logging.h"
+#include "playback/raster/DibDecoder.h"
+#include "playback/raster/EmbeddedImage.h"
 
 #include <QBuffer>
 #include <QImageReader>

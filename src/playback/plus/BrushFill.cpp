@@ -1,12 +1,12 @@
-#include "playback/plus/BrushFill.h"
+#include "BrushFill.h"
 
-#include "playback/plus/BitmapDecoding.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/HatchPatterns.h"
-#include "playback/plus/NestedMetafile.h"
-#include "playback/plus/PathGradient.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/WrapModes.h"
+#include "BitmapDecoding.h"
+#include "Conversions.h"
+#include "HatchPatterns.h"
+#include "NestedMetafile.h"
+#include "PathGradient.h"
+#include "PlusPlayer.h"
+#include "WrapModes.h"
 
 #include <QLinearGradient>
 

@@ -1,11 +1,11 @@
 // Clipping: rectangles, paths and regions combined with the clip in force, and its offset.
 
+#include "Conversions.h"
+#include "Figures.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "RegionPixels.h"
 #include "metafile/plus/StateRecords.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/RegionPixels.h"
 
 #include <cmath>
 
@@ -40,14 +40,14 @@ void combine(PlusPlayer& p, const QRegion& other, CombineMode mode)
 
 } // namespace
 
-bool resetClip(PlusPlayer& p, const PlusRecord&)
+WellFormed resetClip(PlusPlayer& p, const PlusRecord&)
 {
     p.state().clip = ClipArea::everything();
     p.clipChanged();
     return true;
 }
 
-bool setClipRect(PlusPlayer& p, const PlusRecord& r)
+WellFormed setClipRect(PlusPlayer& p, const PlusRecord& r)
 {
     const auto c = readSetClipRect(r);
     if (!c)
@@ -56,7 +56,7 @@ bool setClipRect(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool setClipPath(PlusPlayer& p, const PlusRecord& r)
+WellFormed setClipPath(PlusPlayer& p, const PlusRecord& r)
 {
     const SetClipObjectRecord c = readSetClipObject(r);
     if (!p.objects().get<Path>(c.objectId))
@@ -68,7 +68,7 @@ bool setClipPath(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool setClipRegion(PlusPlayer& p, const PlusRecord& r)
+WellFormed setClipRegion(PlusPlayer& p, const PlusRecord& r)
 {
     const SetClipObjectRecord c = readSetClipObject(r);
     if (!p.objects().get<Region>(c.objectId))
@@ -80,7 +80,7 @@ bool setClipRegion(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool offsetClip(PlusPlayer& p, const PlusRecord& r)
+WellFormed offsetClip(PlusPlayer& p, const PlusRecord& r)
 {
     const auto o = readOffsetClip(r);
     if (!o || !usable(o->dx) || !usable(o->dy))

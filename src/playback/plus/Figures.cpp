@@ -1,6 +1,6 @@
-#include "playback/plus/Figures.h"
+#include "Figures.h"
 
-#include "playback/plus/Conversions.h"
+#include "Conversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "metafile/plus/Pen.h"
 #include "metafile/plus/StateRecords.h"
-#include "playback/ClipArea.h"
+#include "playback/state/ClipArea.h"
 
 #include <QPoint>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "playback/plus/HatchPatterns.h"
+#include "HatchPatterns.h"
 
 #include <array>
 

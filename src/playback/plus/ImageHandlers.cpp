@@ -1,15 +1,15 @@
 // Images: bitmaps (pixel data or compressed files) and metafiles, a source rectangle of them
 // onto a rectangle or a parallelogram.
 
+#include "BitmapDecoding.h"
+#include "Conversions.h"
+#include "NestedMetafile.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "WrapModes.h"
 #include "metafile/plus/DrawingRecords.h"
-#include "playback/Blit.h"
-#include "playback/OutputGeometry.h"
-#include "playback/plus/BitmapDecoding.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/NestedMetafile.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/WrapModes.h"
+#include "playback/gdi/Blit.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QPainterPath>
 
@@ -122,7 +122,7 @@ bool finite(const QRectF& r)
 
 } // namespace
 
-bool drawImage(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawImage(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawImage(r);
     if (!d)
@@ -135,7 +135,7 @@ bool drawImage(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool drawImagePoints(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawImagePoints(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawImagePoints(r);
     if (!d)

@@ -1,11 +1,11 @@
-#include "playback/plus/NestedMetafile.h"
+#include "NestedMetafile.h"
 
+#include "PlusPlayer.h"
+#include "WmfConversion.h"
 #include "metafile/plus/PlusWalk.h"
-#include "playback/ClipMask.h"
-#include "playback/Mapping.h"
 #include "playback/plus/PictureChoice.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/WmfConversion.h"
+#include "playback/state/ClipMask.h"
+#include "playback/state/Mapping.h"
 
 #include <QPainter>
 

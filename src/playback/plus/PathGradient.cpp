@@ -1,8 +1,8 @@
-#include "playback/plus/PathGradient.h"
+#include "PathGradient.h"
 
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/WrapModes.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "WrapModes.h"
 
 #include <algorithm>
 #include <cmath>

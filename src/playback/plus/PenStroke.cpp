@@ -1,10 +1,10 @@
-#include "playback/plus/PenStroke.h"
+#include "PenStroke.h"
 
-#include "playback/OutputGeometry.h"
-#include "playback/plus/BrushFill.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PlusPlayer.h"
+#include "BrushFill.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "PlusPlayer.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QPainterPathStroker>
 

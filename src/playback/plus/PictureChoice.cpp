@@ -1,9 +1,9 @@
 #include "playback/plus/PictureChoice.h"
 
+#include "PlusPlayer.h"
 #include "metafile/Metafile.h"
 #include "metafile/plus/PlusWalk.h"
-#include "playback/RecordPlayer.h"
-#include "playback/plus/PlusPlayer.h"
+#include "playback/gdi/RecordPlayer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "playback/plus/PlusHandlers.h"
+#include "PlusHandlers.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metafile/plus/PlusRecord.h"
+#include "playback/base/Playback.h"
 
 #include <optional>
 
@@ -8,12 +9,12 @@ namespace emf::plus {
 
 class PlusPlayer;
 
-// An EMF+ record handler plays one record. It returns false when the record's contents are
-// malformed and it was skipped; the player counts those.
-using PlusRecordHandler = bool (*)(PlusPlayer& player, const PlusRecord& record);
+// An EMF+ record handler plays one record, and says whether its contents were well-formed: a
+// malformed record is skipped, and the player counts it.
+using PlusRecordHandler = WellFormed (*)(PlusPlayer& player, const PlusRecord& record);
 
 // Plays a record its reader read, or says it was malformed: the body of most handlers.
-template <typename Record, typename Play> bool with(const std::optional<Record>& record, Play play)
+template <typename Record, typename Play> WellFormed with(const std::optional<Record>& record, Play play)
 {
     if (!record)
         return false;
@@ -27,64 +28,64 @@ PlusRecordHandler plusHandlerFor(std::uint16_t type);
 
 // The families of handlers, one file each.
 namespace state {
-bool ignore(PlusPlayer&, const PlusRecord&); // records with no visible effect here
-bool getDc(PlusPlayer&, const PlusRecord&);
-bool save(PlusPlayer&, const PlusRecord&);
-bool restore(PlusPlayer&, const PlusRecord&);
-bool beginContainer(PlusPlayer&, const PlusRecord&);
-bool beginContainerNoParams(PlusPlayer&, const PlusRecord&);
-bool endContainer(PlusPlayer&, const PlusRecord&);
-bool setWorldTransform(PlusPlayer&, const PlusRecord&);
-bool resetWorldTransform(PlusPlayer&, const PlusRecord&);
-bool multiplyWorldTransform(PlusPlayer&, const PlusRecord&);
-bool translateWorldTransform(PlusPlayer&, const PlusRecord&);
-bool scaleWorldTransform(PlusPlayer&, const PlusRecord&);
-bool rotateWorldTransform(PlusPlayer&, const PlusRecord&);
-bool setPageTransform(PlusPlayer&, const PlusRecord&);
-bool setAntiAliasMode(PlusPlayer&, const PlusRecord&);
-bool setTextRenderingHint(PlusPlayer&, const PlusRecord&);
-bool setInterpolationMode(PlusPlayer&, const PlusRecord&);
-bool setPixelOffsetMode(PlusPlayer&, const PlusRecord&);
-bool setCompositingMode(PlusPlayer&, const PlusRecord&);
-bool setRenderingOrigin(PlusPlayer&, const PlusRecord&);
+WellFormed ignore(PlusPlayer&, const PlusRecord&); // records with no visible effect here
+WellFormed getDc(PlusPlayer&, const PlusRecord&);
+WellFormed save(PlusPlayer&, const PlusRecord&);
+WellFormed restore(PlusPlayer&, const PlusRecord&);
+WellFormed beginContainer(PlusPlayer&, const PlusRecord&);
+WellFormed beginContainerNoParams(PlusPlayer&, const PlusRecord&);
+WellFormed endContainer(PlusPlayer&, const PlusRecord&);
+WellFormed setWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed resetWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed multiplyWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed translateWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed scaleWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed rotateWorldTransform(PlusPlayer&, const PlusRecord&);
+WellFormed setPageTransform(PlusPlayer&, const PlusRecord&);
+WellFormed setAntiAliasMode(PlusPlayer&, const PlusRecord&);
+WellFormed setTextRenderingHint(PlusPlayer&, const PlusRecord&);
+WellFormed setInterpolationMode(PlusPlayer&, const PlusRecord&);
+WellFormed setPixelOffsetMode(PlusPlayer&, const PlusRecord&);
+WellFormed setCompositingMode(PlusPlayer&, const PlusRecord&);
+WellFormed setRenderingOrigin(PlusPlayer&, const PlusRecord&);
 } // namespace state
 
 namespace clipping {
-bool resetClip(PlusPlayer&, const PlusRecord&);
-bool setClipRect(PlusPlayer&, const PlusRecord&);
-bool setClipPath(PlusPlayer&, const PlusRecord&);
-bool setClipRegion(PlusPlayer&, const PlusRecord&);
-bool offsetClip(PlusPlayer&, const PlusRecord&);
+WellFormed resetClip(PlusPlayer&, const PlusRecord&);
+WellFormed setClipRect(PlusPlayer&, const PlusRecord&);
+WellFormed setClipPath(PlusPlayer&, const PlusRecord&);
+WellFormed setClipRegion(PlusPlayer&, const PlusRecord&);
+WellFormed offsetClip(PlusPlayer&, const PlusRecord&);
 } // namespace clipping
 
 namespace shapes {
-bool clear(PlusPlayer&, const PlusRecord&);
-bool fillRects(PlusPlayer&, const PlusRecord&);
-bool drawRects(PlusPlayer&, const PlusRecord&);
-bool fillPolygon(PlusPlayer&, const PlusRecord&);
-bool drawLines(PlusPlayer&, const PlusRecord&);
-bool fillEllipse(PlusPlayer&, const PlusRecord&);
-bool drawEllipse(PlusPlayer&, const PlusRecord&);
-bool fillPie(PlusPlayer&, const PlusRecord&);
-bool drawPie(PlusPlayer&, const PlusRecord&);
-bool drawArc(PlusPlayer&, const PlusRecord&);
-bool fillRegion(PlusPlayer&, const PlusRecord&);
-bool fillPath(PlusPlayer&, const PlusRecord&);
-bool drawPath(PlusPlayer&, const PlusRecord&);
-bool fillClosedCurve(PlusPlayer&, const PlusRecord&);
-bool drawClosedCurve(PlusPlayer&, const PlusRecord&);
-bool drawCurve(PlusPlayer&, const PlusRecord&);
-bool drawBeziers(PlusPlayer&, const PlusRecord&);
+WellFormed clear(PlusPlayer&, const PlusRecord&);
+WellFormed fillRects(PlusPlayer&, const PlusRecord&);
+WellFormed drawRects(PlusPlayer&, const PlusRecord&);
+WellFormed fillPolygon(PlusPlayer&, const PlusRecord&);
+WellFormed drawLines(PlusPlayer&, const PlusRecord&);
+WellFormed fillEllipse(PlusPlayer&, const PlusRecord&);
+WellFormed drawEllipse(PlusPlayer&, const PlusRecord&);
+WellFormed fillPie(PlusPlayer&, const PlusRecord&);
+WellFormed drawPie(PlusPlayer&, const PlusRecord&);
+WellFormed drawArc(PlusPlayer&, const PlusRecord&);
+WellFormed fillRegion(PlusPlayer&, const PlusRecord&);
+WellFormed fillPath(PlusPlayer&, const PlusRecord&);
+WellFormed drawPath(PlusPlayer&, const PlusRecord&);
+WellFormed fillClosedCurve(PlusPlayer&, const PlusRecord&);
+WellFormed drawClosedCurve(PlusPlayer&, const PlusRecord&);
+WellFormed drawCurve(PlusPlayer&, const PlusRecord&);
+WellFormed drawBeziers(PlusPlayer&, const PlusRecord&);
 } // namespace shapes
 
 namespace images {
-bool drawImage(PlusPlayer&, const PlusRecord&);
-bool drawImagePoints(PlusPlayer&, const PlusRecord&);
+WellFormed drawImage(PlusPlayer&, const PlusRecord&);
+WellFormed drawImagePoints(PlusPlayer&, const PlusRecord&);
 } // namespace images
 
 namespace text {
-bool drawString(PlusPlayer&, const PlusRecord&);
-bool drawDriverString(PlusPlayer&, const PlusRecord&);
+WellFormed drawString(PlusPlayer&, const PlusRecord&);
+WellFormed drawDriverString(PlusPlayer&, const PlusRecord&);
 } // namespace text
 
 } // namespace emf::plus

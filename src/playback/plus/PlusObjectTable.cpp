@@ -1,4 +1,4 @@
-#include "playback/plus/PlusObjectTable.h"
+#include "PlusObjectTable.h"
 
 namespace emf::plus {
 

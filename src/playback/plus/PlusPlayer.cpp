@@ -1,10 +1,10 @@
-#include "playback/plus/PlusPlayer.h"
+#include "PlusPlayer.h"
 
+#include "NestedMetafile.h"
+#include "PlusHandlers.h"
 #include "metafile/plus/Objects.h"
 #include "metafile/plus/PlusWalk.h"
-#include "playback/Logging.h"
-#include "playback/plus/NestedMetafile.h"
-#include "playback/plus/PlusHandlers.h"
+#include "playback/base/Logging.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "GraphicsState.h"
+#include "PlusObjectTable.h"
 #include "metafile/Metafile.h"
 #include "metafile/plus/ObjectAssembler.h"
 #include "metafile/plus/PlusHeader.h"
-#include "playback/Deadline.h"
-#include "playback/Mapping.h"
-#include "playback/PainterClip.h"
-#include "playback/Player.h"
-#include "playback/RecordPlayer.h"
-#include "playback/plus/GraphicsState.h"
-#include "playback/plus/PlusObjectTable.h"
+#include "playback/base/Deadline.h"
+#include "playback/base/Playback.h"
+#include "playback/gdi/RecordPlayer.h"
+#include "playback/state/Mapping.h"
+#include "playback/state/PainterClip.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,9 +1,9 @@
-#include "playback/plus/RegionPixels.h"
+#include "RegionPixels.h"
 
-#include "playback/ClipArea.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PlusPlayer.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "PlusPlayer.h"
+#include "playback/state/ClipArea.h"
 
 namespace emf::plus {
 

@@ -1,15 +1,15 @@
 // Shapes: rectangles, polygons, lines, ellipses, pies and arcs, paths, regions, curves and
 // Béziers, filled with a brush or stroked with a pen.
 
+#include "BrushFill.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "PenStroke.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "RegionPixels.h"
 #include "metafile/plus/DrawingRecords.h"
-#include "playback/OutputGeometry.h"
-#include "playback/plus/BrushFill.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/Figures.h"
-#include "playback/plus/PenStroke.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/RegionPixels.h"
+#include "playback/geometry/OutputGeometry.h"
 
 namespace emf::plus::shapes {
 
@@ -50,7 +50,7 @@ QPainterPath ellipseFigure(const RectF& rect)
 
 } // namespace
 
-bool clear(PlusPlayer& p, const PlusRecord& r)
+WellFormed clear(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readClear(r), [&](const ClearRecord& c) {
         p.beginDrawing();
@@ -65,64 +65,64 @@ bool clear(PlusPlayer& p, const PlusRecord& r)
     });
 }
 
-bool fillRects(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillRects(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillRects(r), [&](const FillRectsRecord& f) {
         fill(p, rectsFigure(f.rects), f.brush, Qt::WindingFill);
     });
 }
 
-bool drawRects(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawRects(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawRects(r), [&](const DrawRectsRecord& d) { stroke(p, rectsFigure(d.rects), d.penId); });
 }
 
-bool fillPolygon(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillPolygon(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillPolygon(r), [&](const FillPolygonRecord& f) {
         fill(p, polygonFigure(f.points, true), f.brush);
     });
 }
 
-bool drawLines(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawLines(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawLines(r), [&](const DrawLinesRecord& d) {
         stroke(p, polygonFigure(d.points, d.closed), d.penId);
     });
 }
 
-bool fillEllipse(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillEllipse(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillEllipse(r), [&](const FillEllipseRecord& f) { fill(p, ellipseFigure(f.rect), f.brush); });
 }
 
-bool drawEllipse(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawEllipse(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawEllipse(r), [&](const DrawEllipseRecord& d) { stroke(p, ellipseFigure(d.rect), d.penId); });
 }
 
-bool fillPie(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillPie(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillPie(r), [&](const FillPieRecord& f) {
         fill(p, pieFigure(toQRectF(f.rect), f.startAngle, f.sweepAngle), f.brush);
     });
 }
 
-bool drawPie(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawPie(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawArc(r), [&](const DrawArcRecord& d) {
         stroke(p, pieFigure(toQRectF(d.rect), d.startAngle, d.sweepAngle), d.penId);
     });
 }
 
-bool drawArc(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawArc(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawArc(r), [&](const DrawArcRecord& d) {
         stroke(p, arcFigure(toQRectF(d.rect), d.startAngle, d.sweepAngle), d.penId);
     });
 }
 
-bool fillRegion(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillRegion(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillRegion(r), [&](const FillObjectRecord& f) {
         const Region* region = p.objects().get<Region>(f.objectId);
@@ -136,7 +136,7 @@ bool fillRegion(PlusPlayer& p, const PlusRecord& r)
     });
 }
 
-bool fillPath(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillPath(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillPath(r), [&](const FillObjectRecord& f) {
         if (const Path* path = p.objects().get<Path>(f.objectId))
@@ -144,7 +144,7 @@ bool fillPath(PlusPlayer& p, const PlusRecord& r)
     });
 }
 
-bool drawPath(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawPath(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawPath(r), [&](const DrawPathRecord& d) {
         if (const Path* path = p.objects().get<Path>(d.pathId))
@@ -152,28 +152,28 @@ bool drawPath(PlusPlayer& p, const PlusRecord& r)
     });
 }
 
-bool fillClosedCurve(PlusPlayer& p, const PlusRecord& r)
+WellFormed fillClosedCurve(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readFillClosedCurve(r), [&](const FillClosedCurveRecord& f) {
         fill(p, closedCurveFigure(f.points, f.tension), f.brush, f.winding ? Qt::WindingFill : Qt::OddEvenFill);
     });
 }
 
-bool drawClosedCurve(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawClosedCurve(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawClosedCurve(r), [&](const DrawClosedCurveRecord& d) {
         stroke(p, closedCurveFigure(d.points, d.tension), d.penId);
     });
 }
 
-bool drawCurve(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawCurve(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawCurve(r), [&](const DrawCurveRecord& d) {
         stroke(p, curveFigure(d.points, d.tension, d.offset, d.segments), d.penId);
     });
 }
 
-bool drawBeziers(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawBeziers(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readDrawBeziers(r), [&](const DrawBeziersRecord& d) { stroke(p, bezierFigure(d.points), d.penId); });
 }

@@ -1,10 +1,10 @@
 // The graphics state: Save and Restore, containers, the world and page transforms, and the
 // rendering properties.
 
+#include "Conversions.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
 #include "metafile/plus/StateRecords.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
 
 namespace emf::plus::state {
 
@@ -20,28 +20,28 @@ void multiply(PlusPlayer& p, const QTransform& by, bool postMultiply)
 
 } // namespace
 
-bool ignore(PlusPlayer&, const PlusRecord&)
+WellFormed ignore(PlusPlayer&, const PlusRecord&)
 {
     return true;
 }
 
-bool getDc(PlusPlayer& p, const PlusRecord&)
+WellFormed getDc(PlusPlayer& p, const PlusRecord&)
 {
     p.openGdiSection();
     return true;
 }
 
-bool save(PlusPlayer& p, const PlusRecord& r)
+WellFormed save(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readStackRecord(r), [&](const StackRecord& s) { p.save(s.stackIndex); });
 }
 
-bool restore(PlusPlayer& p, const PlusRecord& r)
+WellFormed restore(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readStackRecord(r), [&](const StackRecord& s) { p.restore(s.stackIndex); });
 }
 
-bool beginContainer(PlusPlayer& p, const PlusRecord& r)
+WellFormed beginContainer(PlusPlayer& p, const PlusRecord& r)
 {
     const auto c = readBeginContainer(r);
     if (!c)
@@ -62,17 +62,17 @@ bool beginContainer(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool beginContainerNoParams(PlusPlayer& p, const PlusRecord& r)
+WellFormed beginContainerNoParams(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readStackRecord(r), [&](const StackRecord& s) { p.beginContainer(s.stackIndex, QTransform()); });
 }
 
-bool endContainer(PlusPlayer& p, const PlusRecord& r)
+WellFormed endContainer(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readStackRecord(r), [&](const StackRecord& s) { p.endContainer(s.stackIndex); });
 }
 
-bool setWorldTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed setWorldTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readSetWorldTransform(r);
     if (!t || !usable(t->matrix))
@@ -82,14 +82,14 @@ bool setWorldTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool resetWorldTransform(PlusPlayer& p, const PlusRecord&)
+WellFormed resetWorldTransform(PlusPlayer& p, const PlusRecord&)
 {
     p.state().world.reset();
     p.transformChanged();
     return true;
 }
 
-bool multiplyWorldTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed multiplyWorldTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readMultiplyWorldTransform(r);
     if (!t || !usable(t->matrix))
@@ -98,7 +98,7 @@ bool multiplyWorldTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool translateWorldTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed translateWorldTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readTranslateWorldTransform(r);
     if (!t || !usable(t->x) || !usable(t->y))
@@ -107,7 +107,7 @@ bool translateWorldTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool scaleWorldTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed scaleWorldTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readScaleWorldTransform(r);
     if (!t || !usable(t->x) || !usable(t->y))
@@ -116,7 +116,7 @@ bool scaleWorldTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool rotateWorldTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed rotateWorldTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readRotateWorldTransform(r);
     if (!t || !usable(t->angle))
@@ -126,7 +126,7 @@ bool rotateWorldTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool setPageTransform(PlusPlayer& p, const PlusRecord& r)
+WellFormed setPageTransform(PlusPlayer& p, const PlusRecord& r)
 {
     const auto t = readSetPageTransform(r);
     if (!t || !usable(t->scale) || t->scale <= 0)
@@ -137,38 +137,38 @@ bool setPageTransform(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool setAntiAliasMode(PlusPlayer& p, const PlusRecord& r)
+WellFormed setAntiAliasMode(PlusPlayer& p, const PlusRecord& r)
 {
     p.state().antiAlias = readSetAntiAliasMode(r).antiAlias;
     return true;
 }
 
-bool setTextRenderingHint(PlusPlayer& p, const PlusRecord& r)
+WellFormed setTextRenderingHint(PlusPlayer& p, const PlusRecord& r)
 {
     p.state().textHint = readSetTextRenderingHint(r);
     return true;
 }
 
-bool setInterpolationMode(PlusPlayer& p, const PlusRecord& r)
+WellFormed setInterpolationMode(PlusPlayer& p, const PlusRecord& r)
 {
     p.state().interpolation = readSetInterpolationMode(r);
     return true;
 }
 
-bool setPixelOffsetMode(PlusPlayer& p, const PlusRecord& r)
+WellFormed setPixelOffsetMode(PlusPlayer& p, const PlusRecord& r)
 {
     p.state().pixelOffset = readSetPixelOffsetMode(r);
     p.transformChanged();
     return true;
 }
 
-bool setCompositingMode(PlusPlayer& p, const PlusRecord& r)
+WellFormed setCompositingMode(PlusPlayer& p, const PlusRecord& r)
 {
     p.state().compositing = readSetCompositingMode(r);
     return true;
 }
 
-bool setRenderingOrigin(PlusPlayer& p, const PlusRecord& r)
+WellFormed setRenderingOrigin(PlusPlayer& p, const PlusRecord& r)
 {
     return with(readSetRenderingOrigin(r), [&](const RenderingOriginRecord& o) {
         p.state().renderingOrigin = QPoint(o.x, o.y);

@@ -1,4 +1,4 @@
-#include "playback/plus/StringLayout.h"
+#include "StringLayout.h"
 
 #include <algorithm>
 #include <cmath>

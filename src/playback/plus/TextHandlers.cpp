@@ -2,18 +2,18 @@
 // glyphs where the record says. Both choose their face as the GDI text records do and draw
 // through the same glyph painter.
 
+#include "BidiOrder.h"
+#include "BrushFill.h"
+#include "Conversions.h"
+#include "PlusHandlers.h"
+#include "PlusPlayer.h"
+#include "StringLayout.h"
 #include "metafile/plus/TextRecords.h"
-#include "playback/FaceCache.h"
-#include "playback/FontResolver.h"
-#include "playback/GlyphMapping.h"
-#include "playback/TextLayout.h"
-#include "playback/TextPainter.h"
-#include "playback/plus/BidiOrder.h"
-#include "playback/plus/BrushFill.h"
-#include "playback/plus/Conversions.h"
-#include "playback/plus/PlusHandlers.h"
-#include "playback/plus/PlusPlayer.h"
-#include "playback/plus/StringLayout.h"
+#include "playback/text/FaceCache.h"
+#include "playback/text/FontResolver.h"
+#include "playback/text/GlyphMapping.h"
+#include "playback/text/TextLayout.h"
+#include "playback/text/TextPainter.h"
 
 #include <QChar>
 
@@ -405,7 +405,7 @@ StringPlacement placeString(const StringText& text, std::vector<double>& advance
 
 } // namespace
 
-bool drawString(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawString(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawString(r);
     if (!d)
@@ -457,7 +457,7 @@ bool drawString(PlusPlayer& p, const PlusRecord& r)
     return true;
 }
 
-bool drawDriverString(PlusPlayer& p, const PlusRecord& r)
+WellFormed drawDriverString(PlusPlayer& p, const PlusRecord& r)
 {
     const auto d = readDrawDriverString(r);
     if (!d)

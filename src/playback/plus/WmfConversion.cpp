@@ -1,8 +1,8 @@
-#include "playback/plus/WmfConversion.h"
+#include "WmfConversion.h"
 
 #include "metafile/ByteCursor.h"
 #include "metafile/RecordType.h"
-#include "playback/DibDecoder.h"
+#include "playback/raster/DibDecoder.h"
 
 #include <algorithm>
 #include <array>

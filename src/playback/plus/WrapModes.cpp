@@ -1,4 +1,4 @@
-#include "playback/plus/WrapModes.h"
+#include "WrapModes.h"
 
 #include <QPainter>
 

@@ -1,3 +1,0 @@
-#include "playback/Logging.h"
-
-Q_LOGGING_CATEGORY(lcEmfTrace, "quorvel.emf.trace", QtWarningMsg)

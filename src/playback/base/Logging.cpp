@@ -1,0 +1,3 @@
+#include "playback/base/Logging.h"
+
+Q_LOGGING_CATEGORY(lcEmfTrace, "quorvel.emf.trace", QtWarningMsg)

@@ -1,0 +1,158 @@
+// EMR_GRADIENTFILL: rectangles shaded from one edge to the other and triangles shaded between
+// their corners. They follow the whole logical-to-output transform, so they turn with it.
+
+#include "RecordHandlers.h"
+#include "metafile/BitmapRecords.h"
+#include "playback/gdi/Blit.h"
+#include "playback/gdi/RecordPlayer.h"
+#include "playback/geometry/OutputGeometry.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace emf::bitmaps {
+
+namespace {
+
+QColor vertexColor(const TriVertex& v)
+{
+    return QColor(v.red >> 8, v.green >> 8, v.blue >> 8);
+}
+
+QPointF vertexPoint(const TriVertex& v)
+{
+    return QPointF(v.point.x, v.point.y);
+}
+
+void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool horizontal)
+{
+    const QRectF rect = QRectF(vertexPoint(a), vertexPoint(b)).normalized();
+    if (rect.isEmpty())
+        return;
+    // The colours run from a's edge to b's.
+    const QPointF start = vertexPoint(a);
+    const QPointF end = horizontal ? QPointF(b.point.x, a.point.y) : QPointF(a.point.x, b.point.y);
+    const QTransform& toOutput = p.logicalToOutput();
+    QPainter& painter = p.painter();
+    const OutputArea area = outputArea(toOutput, rect);
+    if (area.pixels) {
+        // Axis-aligned: whole output pixels, so that neighbouring fills meet without seams.
+        QLinearGradient gradient(toOutput.map(start), toOutput.map(end));
+        gradient.setColorAt(0, vertexColor(a));
+        gradient.setColorAt(1, vertexColor(b));
+        p.beginDrawing(QTransform());
+        painter.fillRect(*area.pixels, gradient);
+        return;
+    }
+    QLinearGradient gradient(start, end);
+    gradient.setColorAt(0, vertexColor(a));
+    gradient.setColorAt(1, vertexColor(b));
+    p.beginDrawing(toOutput);
+    const QPolygonF corners = toOutput.map(QPolygonF(rect));
+    if (withinRasterLimits(corners.boundingRect(), p.surface())) {
+        painter.fillRect(rect, gradient);
+        return;
+    }
+    // Far past the surface (a corner 2^28 units out under a turn) the rasterizer walks the long
+    // edges for seconds: only the part on the surface is filled, back in logical units.
+    bool invertible = false;
+    const QTransform toLogical = toOutput.inverted(&invertible);
+    if (!invertible)
+        return;
+    QPainterPath visible;
+    visible.addPolygon(toLogical.map(cutForFill(corners, cuttingBox(p.surface(), 0))));
+    painter.fillPath(visible, gradient);
+}
+
+// Triangles shaded by their corners' colours, aliased as GDI fills them: every output pixel
+// whose centre lies in a triangle takes that triangle's shading at its centre. Triangles that
+// share an edge, in one record or in several, then meet without a seam.
+void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
+{
+    struct Corner {
+        QPointF point;
+        std::array<double, 3> color;
+    };
+    const QTransform& toOutput = p.logicalToOutput();
+    std::vector<std::array<Corner, 3>> triangles;
+    QRectF extent;
+    for (const auto& shape : record.shapes) {
+        std::array<Corner, 3> t;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const TriVertex& v = record.vertices[shape[i]];
+            t[i] = {toOutput.map(vertexPoint(v)), {double(v.red >> 8), double(v.green >> 8), double(v.blue >> 8)}};
+        }
+        const QPointF e1 = t[1].point - t[0].point;
+        const QPointF e2 = t[2].point - t[0].point;
+        const double area = e1.x() * e2.y() - e2.x() * e1.y();
+        if (!(std::abs(area) > 1e-9))
+            continue;
+        if (area < 0)
+            std::swap(t[1], t[2]);
+        extent |= QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect();
+        triangles.push_back(t);
+    }
+    if (triangles.empty())
+        return;
+    p.beginDrawing(QTransform());
+    QPainter& painter = p.painter();
+    QRectF visible = p.surface();
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    const QRect box = pixelsWithin(extent & visible, p.surfacePixels());
+    if (box.isEmpty())
+        return;
+    QImage shading(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shading.isNull())
+        return;
+    shading.fill(Qt::transparent);
+    for (const auto& t : triangles) {
+        const double area = (t[1].point.x() - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
+            - (t[2].point.x() - t[0].point.x()) * (t[1].point.y() - t[0].point.y());
+        const QRect cells = pixelsWithin(QPolygonF({t[0].point, t[1].point, t[2].point}).boundingRect(), box);
+        for (int y = cells.top(); y <= cells.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y - box.top()));
+            const double py = y + 0.5;
+            for (int x = cells.left(); x <= cells.right(); ++x) {
+                const double px = x + 0.5;
+                const double w1 = ((px - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
+                                   - (t[2].point.x() - t[0].point.x()) * (py - t[0].point.y())) / area;
+                const double w2 = ((t[1].point.x() - t[0].point.x()) * (py - t[0].point.y())
+                                   - (px - t[0].point.x()) * (t[1].point.y() - t[0].point.y())) / area;
+                const double w0 = 1.0 - w1 - w2;
+                if (w0 < 0 || w1 < 0 || w2 < 0)
+                    continue;
+                auto channel = [&](std::size_t c) {
+                    const double v = w0 * t[0].color[c] + w1 * t[1].color[c] + w2 * t[2].color[c];
+                    return std::clamp(int(std::lround(v)), 0, 255);
+                };
+                line[x - box.left()] = qRgb(channel(0), channel(1), channel(2));
+            }
+        }
+    }
+    painter.drawImage(box.topLeft(), shading);
+}
+
+} // namespace
+
+WellFormed gradientFill(RecordPlayer& p, const Record& r)
+{
+    const auto record = readGradientFillRecord(r);
+    if (!record)
+        return false;
+    p.painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (record->mode == kGradientFillTriangle) {
+        fillTriangles(p, *record);
+        return true;
+    }
+    for (const auto& shape : record->shapes)
+        fillRectangle(p, record->vertices[shape[0]], record->vertices[shape[1]],
+                      record->mode == kGradientFillRectH);
+    return true;
+}
+
+} // namespace emf::bitmaps

@@ -1,0 +1,121 @@
+#include "GlyphCoverage.h"
+
+#include "MaskSurface.h"
+#include "OutlineGlyphs.h"
+#include "playback/geometry/OutputGeometry.h"
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace emf {
+
+namespace {
+
+// How dark black text on white comes out for a coverage of k/16 (k = 0..16), read off the
+// reference's grey text (its glyphs have 17 coverage levels); the level past the last one
+// seen lies between it and full ink.
+constexpr double kLevelDarkness[17] = {0,    .059, .086, .118, .149, .184, .220, .259, .302,
+                                       .345, .396, .451, .514, .592, .698, .85,  1};
+
+CoverageCurve makeCurve()
+{
+    CoverageCurve curve{};
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        const int level = (coverage * 16 + 127) / 255;
+        curve[std::size_t(coverage)] = std::uint8_t(std::lround(kLevelDarkness[level] * 255));
+    }
+    return curve;
+}
+
+} // namespace
+
+const CoverageCurve& greyTextCurve()
+{
+    static const CoverageCurve curve = makeCurve();
+    return curve;
+}
+
+void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
+                           const CoverageCurve& curve)
+{
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
+    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    QRect visible(0, 0, device->width(), device->height());
+    if (painter.hasClipping()) {
+        painter.setTransform(QTransform());
+        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
+    }
+    const QRect box = pixelsWithin(shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2), visible);
+    if (box.isEmpty())
+        return;
+    // A run whose mask would be larger than a mask surface grows is drawn without the curve.
+    thread_local MaskSurface surface;
+    QPainter* maskPainter =
+        qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
+    if (!maskPainter) {
+        painter.setTransform(shape);
+        painter.setPen(color);
+        painter.drawGlyphRun(QPointF(), run);
+        return;
+    }
+    QImage& mask = surface.image();
+    const QTransform toMask = shape * QTransform::fromTranslate(-box.left(), -box.top());
+    if (drawsFromOutlines(run, toMask)) {
+        addGlyphCoverage(mask, box.size(), run, toMask);
+    } else {
+        maskPainter->setTransform(toMask);
+        maskPainter->drawGlyphRun(QPointF(), run);
+    }
+
+    // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
+    // a colour or two: the table is kept for the last one).
+    thread_local std::array<QRgb, 256> pixelFor{};
+    thread_local QRgb tableColour = 0;
+    thread_local const CoverageCurve* tableCurve = nullptr;
+    const QRgb rgb = color.rgb();
+    if (tableCurve != &curve || tableColour != rgb) {
+        const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
+        for (std::size_t a = 0; a < pixelFor.size(); ++a) {
+            const int weight = curve[a];
+            pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255,
+                                (blue * weight + 127) / 255, weight);
+        }
+        tableColour = rgb;
+        tableCurve = &curve;
+    }
+    // Most of a run's box is empty: groups of four untouched pixels are passed over whole
+    // (coverage 0 maps to 0, so a touched group is mapped without a test per pixel).
+    QRgb anything = 0;
+    const int width = box.width(), height = box.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        int x = 0;
+        for (; x + 3 < width; x += 4) {
+            std::uint64_t quad[2];
+            std::memcpy(quad, line + x, sizeof quad);
+            if ((quad[0] | quad[1]) == 0)
+                continue;
+            const QRgb mapped[4] = {pixelFor[line[x] >> 24], pixelFor[line[x + 1] >> 24], pixelFor[line[x + 2] >> 24],
+                                    pixelFor[line[x + 3] >> 24]};
+            std::memcpy(line + x, mapped, sizeof mapped);
+            anything |= mapped[0] | mapped[1] | mapped[2] | mapped[3];
+        }
+        for (; x < width; ++x) {
+            line[x] = pixelFor[line[x] >> 24];
+            anything |= line[x];
+        }
+    }
+    if (anything == 0)
+        return;
+    painter.setTransform(QTransform());
+    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
+}
+
+} // namespace emf

@@ -1,0 +1,233 @@
+#include "playback/text/TextPainter.h"
+
+#include "GlyphCoverage.h"
+#include "playback/geometry/OutputGeometry.h"
+
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+
+namespace emf {
+
+namespace {
+
+// Below this em size in output pixels glyphs are not drawn at all.
+constexpr double kSmallestPixelSize = 0.5;
+// Larger glyphs are drawn at this size and scaled by the painter.
+constexpr double kLargestPixelSize = 2048;
+// A glyph transform this close to the identity is drawn untransformed, on Qt's fastest path.
+constexpr double kIdentityTolerance = 2e-3;
+
+// Qt 6.4's FreeType engine crashes drawing glyph images stretched a thousandfold (a pixel tall
+// and thousands wide), and very large ones cost their area in memory: glyphs whose shape
+// transform stretches more than this are filled as outlines instead.
+constexpr double kMaxGlyphStretch = 64;
+
+bool drawsAsOutlines(const QTransform& shape)
+{
+    const double sx = std::hypot(shape.m11(), shape.m12());
+    const double sy = std::hypot(shape.m21(), shape.m22());
+    return std::max(sx, sy) > kMaxGlyphStretch || std::min(sx, sy) < 1 / kMaxGlyphStretch;
+}
+
+// The glyphs' outlines through the shape transform, cut when they reach far off the surface.
+// The painter's device as a rectangle, or bounds without one.
+QRectF surfaceOf(const QPainter& painter, const QRectF& bounds)
+{
+    const QPaintDevice* device = painter.device();
+    return device ? QRectF(0, 0, device->width(), device->height()) : bounds;
+}
+
+void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>& indexes,
+                  const QList<QPointF>& positions, const QTransform& shape, const QColor& color)
+{
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
+    QPainterPath output = shape.map(outlines);
+    const QRectF surface = surfaceOf(painter, output.controlPointRect());
+    if (!withinRasterLimits(output.controlPointRect(), surface))
+        output = cutForFill(output, cuttingBox(surface, 0));
+    painter.setTransform(QTransform());
+    painter.fillPath(output, color);
+    painter.setTransform(shape);
+}
+
+QPointF rounded(QPointF p) { return QPointF(std::round(p.x()), std::round(p.y())); }
+
+// A turn by a multiple of 90 degrees: the run's box on the output stays as tight as the run.
+bool isQuarterTurn(const QTransform& t)
+{
+    const bool turn = std::abs(t.m11() - t.m22()) < kIdentityTolerance && std::abs(t.m12() + t.m21()) < kIdentityTolerance
+        && std::abs(t.determinant() - 1) < kIdentityTolerance;
+    return turn && (std::abs(t.m11()) < kIdentityTolerance || std::abs(t.m12()) < kIdentityTolerance);
+}
+
+bool nearIdentity(const QTransform& t)
+{
+    return std::abs(t.m11() - 1) < kIdentityTolerance && std::abs(t.m22() - 1) < kIdentityTolerance
+        && std::abs(t.m12()) < kIdentityTolerance && std::abs(t.m21()) < kIdentityTolerance;
+}
+
+// How a face is drawn at this size: as its 'gasp' table asks. Hinting fits the outlines to
+// the pixel grid at the em size; drawn through a turn or a stretch the fitted shapes land off
+// the grid, so grey glyphs are hinted only where they stand upright at their own proportions
+// (aliased ones always are: their stems must stay whole pixels).
+GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& shape)
+{
+    GlyphRendering rendering = face.renderingAt(int(std::lround(std::min(emSize, kLargestPixelSize))));
+    if (rendering.grey && !shape.isIdentity())
+        rendering.hinted = false;
+    return rendering;
+}
+
+void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
+{
+    if (area.isEmpty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QRectF surface = surfaceOf(painter, area.boundingRect());
+    if (withinRasterLimits(area.boundingRect(), surface))
+        painter.drawPolygon(area);
+    else // turned far past the surface, where the rasterizer would walk the long edges for seconds
+        painter.drawPolygon(cutForFill(area, cuttingBox(surface, 0)));
+}
+
+void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+                 const QColor& color, const std::optional<GlyphRendering>& asked)
+{
+    // The font is sized to the em's height on the output and the rest of the transform
+    // (rotation, width scale, mirroring) goes to the painter.
+    const QTransform& glyphToOutput = frame.glyphToDevice();
+    const double emSize = std::hypot(glyphToOutput.m21(), glyphToOutput.m22());
+    if (!std::isfinite(emSize) || emSize < kSmallestPixelSize)
+        return;
+    const double pixelSize = std::min(emSize, kLargestPixelSize);
+    QTransform shape(glyphToOutput.m11() / pixelSize, glyphToOutput.m12() / pixelSize,
+                     glyphToOutput.m21() / pixelSize, glyphToOutput.m22() / pixelSize, 0, 0);
+    if (nearIdentity(shape))
+        shape = QTransform();
+    bool invertible = false;
+    const QTransform toGlyphSpace = shape.inverted(&invertible);
+    if (!invertible)
+        return;
+
+    painter.setTransform(shape);
+    painter.setPen(color);
+    for (std::size_t face = 0; face < glyphs.faces.size(); ++face) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+            const MappedGlyph& g = glyphs.glyphs[i];
+            if (g.face != int(face) || !g.drawn)
+                continue;
+            indexes.append(g.index);
+            positions.append(toGlyphSpace.map(layout.origins[i]));
+        }
+        if (indexes.isEmpty())
+            continue;
+        if (drawsAsOutlines(shape)) {
+            fillOutlines(painter, glyphs.faces[face]->atPixelSize(pixelSize), indexes, positions, shape, color);
+            continue;
+        }
+        const GlyphRendering rendering = asked.value_or(renderingFor(*glyphs.faces[face], pixelSize, shape));
+        if (!rendering.grey) {
+            // Aliased glyphs start on whole output pixels.
+            qsizetype n = 0;
+            for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+                const MappedGlyph& g = glyphs.glyphs[i];
+                if (g.face == int(face) && g.drawn)
+                    positions[n++] = toGlyphSpace.map(rounded(layout.origins[i]));
+            }
+        }
+        QGlyphRun run;
+        run.setRawFont(glyphs.faces[face]->atPixelSize(rendering.hinted ? std::round(pixelSize) : pixelSize, rendering));
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        // Grey glyphs, upright or turned by quarter turns, take GDI's lighter coverage.
+        // Stretched, sheared or mirrored ones keep the plain blend (the curve made condensed
+        // text lighter than the reference draws it); so do other turns, whose mask would be
+        // the run's whole slanted bounding box for a few tenths of a point of overlap.
+        if (rendering.grey && (shape.isIdentity() || isQuarterTurn(shape))) {
+            drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
+            painter.setTransform(shape);
+            continue;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, rendering.grey);
+        painter.drawGlyphRun(QPointF(), run);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    }
+    painter.setTransform(QTransform());
+}
+
+} // namespace
+
+void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
+              const TextPaint& paint)
+{
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const bool clipped = paint.clipArea.has_value();
+    if (clipped) {
+        painter.save();
+        QPainterPath area;
+        area.addPolygon(*paint.clipArea);
+        area.closeSubpath();
+        painter.setClipPath(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    if (paint.opaqueArea)
+        fill(painter, *paint.opaqueArea, paint.background);
+    if (paint.opaqueCells && !glyphs.glyphs.empty())
+        fill(painter, layout.cell, paint.background);
+    if (frame.isValid() && !glyphs.glyphs.empty()) {
+        paintGlyphs(painter, frame, layout, glyphs, paint.text, paint.rendering);
+        fill(painter, layout.underline, paint.text);
+        fill(painter, layout.strikeout, paint.text);
+    }
+    if (clipped)
+        painter.restore();
+}
+
+void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
+{
+    if (!paint.opaqueArea)
+        return;
+    painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    fill(painter, *paint.opaqueArea, paint.background);
+}
+
+QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
+{
+    QPainterPath outline;
+    if (!frame.isValid())
+        return outline;
+    const QTransform& shape = frame.glyphToDevice();
+    for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+        const MappedGlyph& g = glyphs.glyphs[i];
+        if (!g.drawn)
+            continue;
+        const QPointF at = layout.origins[i];
+        const QTransform place(shape.m11(), shape.m12(), shape.m21(), shape.m22(), at.x(), at.y());
+        outline.addPath(place.map(glyphs.faces[std::size_t(g.face)]->outline(g.index)));
+    }
+    const auto addBand = [&](const QPolygonF& band) {
+        if (!band.isEmpty()) {
+            outline.addPolygon(band);
+            outline.closeSubpath();
+        }
+    };
+    addBand(layout.underline);
+    addBand(layout.strikeout);
+    return outline;
+}
+
+} // namespace emf
