@@ -145,6 +145,28 @@ TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside
     EXPECT_EQ(rgbAt(image, 5, 50), qRgb(255, 255, 255));
 }
 
+TEST(Gradients, MixTheirColoursInLinearLightWhenGammaCorrected)
+{
+    // Black to white, halfway at x = 50: half grey as stored, 0.5 ^ (1 / 2.2) of white in
+    // linear light.
+    constexpr std::uint32_t kGammaCorrected = 0x80;
+    const auto middleGrey = [](bool linear, std::uint32_t flags) {
+        PlusGradient g;
+        g.flags = flags;
+        g.wrapMode = kWrapClamp;
+        PlusPage page;
+        page.brush(kBrush, linear ? PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g)
+                                  : PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
+                                                                  {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g));
+        page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+        return grey(page.render(), 50, 50);
+    };
+    for (const bool linear : {true, false}) {
+        EXPECT_NEAR(middleGrey(linear, 0), 128, 8) << linear;
+        EXPECT_NEAR(middleGrey(linear, kGammaCorrected), 186, 8) << linear;
+    }
+}
+
 // Where the centre colour shows when a gradient over the square (0, 0)-(50, 50), its centre
 // at (10, 10), fills the whole page: near or far in the copies to the right, below and on the
 // diagonal.

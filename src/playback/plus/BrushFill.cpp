@@ -3,6 +3,7 @@
 #include "BitmapDecoding.h"
 #include "Conversions.h"
 #include "HatchPatterns.h"
+#include "LinearLight.h"
 #include "NestedMetafile.h"
 #include "PathGradient.h"
 #include "PlusPlayer.h"
@@ -65,6 +66,32 @@ QGradientStops linearStops(const LinearGradientBrush& b)
     return sanitized(stops);
 }
 
+// The stops with colours between each pair mixed in linear light, as many as Qt's gradient
+// needs to follow the curve.
+QGradientStops inLinearLight(const QGradientStops& stops)
+{
+    if (stops.size() < 2)
+        return stops;
+    const int steps = std::clamp(int(kMaxStops) / int(stops.size() - 1), 1, 16);
+    const auto mixed = [](const QColor& from, const QColor& to, double t) {
+        const auto channel = [t](int a, int b) {
+            return int(std::lround(fromLinearLight(toLinearLight(a) + (toLinearLight(b) - toLinearLight(a)) * t)));
+        };
+        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                      int(std::lround(from.alpha() + (to.alpha() - from.alpha()) * t)));
+    };
+    QGradientStops out{stops.front()};
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const auto& [from, fromColour] = stops[i - 1];
+        const auto& [to, toColour] = stops[i];
+        for (int k = 1; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            out.append({from + (to - from) * t, mixed(fromColour, toColour, t)});
+        }
+    }
+    return out;
+}
+
 QGradient::Spread spreadFor(std::int32_t wrapMode)
 {
     switch (wrapModeOf(wrapMode)) {
@@ -80,7 +107,8 @@ QBrush linearGradient(const LinearGradientBrush& b, const QTransform& worldToOut
     // The gradient runs across the rectangle's width; its transform turns and stretches it.
     const QRectF rect = toQRectF(b.rect);
     QLinearGradient gradient(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
-    gradient.setStops(linearStops(b));
+    const QGradientStops stops = linearStops(b);
+    gradient.setStops(b.flags & brushdata::kIsGammaCorrected ? inLinearLight(stops) : stops);
     gradient.setSpread(spreadFor(b.wrapMode));
     QBrush brush(gradient);
     QTransform toWorld;

@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "Figures.h"
+#include "LinearLight.h"
 #include "WrapModes.h"
 
 #include <algorithm>
@@ -27,6 +28,14 @@ RgbaF toRgbaF(const QColor& c) { return {double(c.red()), double(c.green()), dou
 RgbaF lerp(const RgbaF& x, const RgbaF& y, double t)
 {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+// The same mix with the colour channels blended in linear light.
+RgbaF lerpInLinearLight(const RgbaF& x, const RgbaF& y, double t)
+{
+    const auto channel = [t](double a, double b) {
+        return fromLinearLight(toLinearLight(a) + (toLinearLight(b) - toLinearLight(a)) * t);
+    };
+    return {channel(x.r, y.r), channel(x.g, y.g), channel(x.b, y.b), x.a + (y.a - x.a) * t};
 }
 QColor toQColor(const RgbaF& c)
 {
@@ -55,7 +64,9 @@ Value lookUp(const std::vector<float>& positions, const std::vector<Value>& valu
 
 class Colouring {
 public:
-    explicit Colouring(const PathGradientBrush& b) : brush_(b), centre_(toRgbaF(emf::plus::toQColor(b.centerColor)))
+    explicit Colouring(const PathGradientBrush& b)
+        : brush_(b), centre_(toRgbaF(emf::plus::toQColor(b.centerColor))),
+          mix_(b.flags & brushdata::kIsGammaCorrected ? lerpInLinearLight : lerp)
     {
         if (b.presetColors) {
             presetPositions_ = b.presetColors->positions;
@@ -68,13 +79,13 @@ public:
     RgbaF at(const RgbaF& boundary, double t) const
     {
         if (!presetColors_.empty())
-            return lookUp(presetPositions_, presetColors_, t, lerp);
+            return lookUp(presetPositions_, presetColors_, t, mix_);
         double factor = t;
         if (brush_.blend && !brush_.blend->factors.empty()) {
             factor = lookUp(brush_.blend->positions, brush_.blend->factors, t,
                             [](float a, float b, double k) { return float(a + (b - a) * k); });
         }
-        return lerp(boundary, centre_, factor);
+        return mix_(boundary, centre_, factor);
     }
 
     const RgbaF& centre() const { return centre_; }
@@ -82,6 +93,7 @@ public:
 private:
     const PathGradientBrush& brush_;
     RgbaF centre_;
+    RgbaF (*mix_)(const RgbaF&, const RgbaF&, double);
     std::vector<float> presetPositions_;
     std::vector<RgbaF> presetColors_;
 };
