@@ -626,8 +626,9 @@ std::vector<std::byte> Converter::finish(double inch)
 // A picture without a placeable header starts with its WMF header.
 std::optional<std::size_t> wmfHeaderAt(std::span<const std::byte> wmf, bool placeable)
 {
-    const auto offsets = placeable ? std::array<std::size_t, 2>{kPlaceableHeaderSize, kPlaceableHeaderSize + 2}
-                                   : std::array<std::size_t, 2>{0, 0};
+    static constexpr std::size_t kAfterPlaceable[] = {kPlaceableHeaderSize, kPlaceableHeaderSize + 2};
+    static constexpr std::size_t kAtStart[] = {0};
+    const auto offsets = placeable ? std::span<const std::size_t>(kAfterPlaceable) : std::span<const std::size_t>(kAtStart);
     for (const std::size_t offset : offsets) {
         ByteCursor c(wmf);
         c.seek(offset);
