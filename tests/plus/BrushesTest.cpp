@@ -148,22 +148,28 @@ TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside
 TEST(Gradients, MixTheirColoursInLinearLightWhenGammaCorrected)
 {
     // Black to white, halfway at x = 50: half grey as stored, 0.5 ^ (1 / 2.2) of white in
-    // linear light.
+    // linear light. The blend's middle factor is mixed so too.
     constexpr std::uint32_t kGammaCorrected = 0x80;
-    const auto middleGrey = [](bool linear, std::uint32_t flags) {
+    enum Kind { Linear, LinearBlend, Path };
+    const auto middleGrey = [](Kind kind, std::uint32_t flags) {
         PlusGradient g;
         g.flags = flags;
         g.wrapMode = kWrapClamp;
+        if (kind == LinearBlend) {
+            g.flags |= 0x08;
+            g.blendPositions = {0, 0.5f, 1};
+            g.blendValues = {0, 0.5f, 1};
+        }
         PlusPage page;
-        page.brush(kBrush, linear ? PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g)
-                                  : PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
-                                                                  {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g));
+        page.brush(kBrush, kind == Path ? PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
+                                                                        {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g)
+                                        : PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g));
         page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
         return grey(page.render(), 50, 50);
     };
-    for (const bool linear : {true, false}) {
-        EXPECT_NEAR(middleGrey(linear, 0), 128, 8) << linear;
-        EXPECT_NEAR(middleGrey(linear, kGammaCorrected), 186, 8) << linear;
+    for (const Kind kind : {Linear, LinearBlend, Path}) {
+        EXPECT_NEAR(middleGrey(kind, 0), 128, 8) << kind;
+        EXPECT_NEAR(middleGrey(kind, kGammaCorrected), 186, 8) << kind;
     }
 }
 

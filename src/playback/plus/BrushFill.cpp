@@ -30,6 +30,18 @@ QColor mix(const QColor& from, const QColor& to, double t)
                   channel(from.alpha(), to.alpha()));
 }
 
+// The same mix for gamma-corrected gradients: the colour channels blended in linear light.
+QColor mixInLinearLight(const QColor& from, const QColor& to, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    const auto channel = [t](int a, int b) {
+        const double light = toLinearLight(a);
+        return int(std::lround(fromLinearLight(light + (toLinearLight(b) - light) * t)));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  int(std::lround(from.alpha() + (to.alpha() - from.alpha()) * t)));
+}
+
 QGradientStops sanitized(QGradientStops stops)
 {
     // Qt wants positions from 0 to 1 in order, and warns on the console otherwise.
@@ -45,8 +57,28 @@ QGradientStops sanitized(QGradientStops stops)
     return stops;
 }
 
+// The stops with colours between each pair mixed in linear light, as many as Qt's gradient
+// needs to follow the curve.
+QGradientStops inLinearLight(const QGradientStops& stops)
+{
+    if (stops.size() < 2)
+        return stops;
+    const int steps = std::clamp(int(kMaxStops) / int(stops.size() - 1), 1, 16);
+    QGradientStops out{stops.front()};
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const auto& [from, fromColour] = stops[i - 1];
+        const auto& [to, toColour] = stops[i];
+        for (int k = 1; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            out.append({from + (to - from) * t, mixInLinearLight(fromColour, toColour, t)});
+        }
+    }
+    return out;
+}
+
 QGradientStops linearStops(const LinearGradientBrush& b)
 {
+    const bool gammaCorrected = b.flags & brushdata::kIsGammaCorrected;
     const QColor start = toQColor(b.startColor);
     const QColor end = toQColor(b.endColor);
     QGradientStops stops;
@@ -59,37 +91,12 @@ QGradientStops linearStops(const LinearGradientBrush& b)
         const BlendFactors& blend = *b.blendHorizontal;
         const std::size_t n = std::min(blend.positions.size(), blend.factors.size());
         for (std::size_t i = 0; i < n; ++i)
-            stops.append({blend.positions[i], mix(start, end, blend.factors[i])});
+            stops.append({blend.positions[i], (gammaCorrected ? mixInLinearLight : mix)(start, end, blend.factors[i])});
     }
     if (stops.isEmpty())
         stops = {{0.0, start}, {1.0, end}};
-    return sanitized(stops);
-}
-
-// The stops with colours between each pair mixed in linear light, as many as Qt's gradient
-// needs to follow the curve.
-QGradientStops inLinearLight(const QGradientStops& stops)
-{
-    if (stops.size() < 2)
-        return stops;
-    const int steps = std::clamp(int(kMaxStops) / int(stops.size() - 1), 1, 16);
-    const auto mixed = [](const QColor& from, const QColor& to, double t) {
-        const auto channel = [t](int a, int b) {
-            return int(std::lround(fromLinearLight(toLinearLight(a) + (toLinearLight(b) - toLinearLight(a)) * t)));
-        };
-        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
-                      int(std::lround(from.alpha() + (to.alpha() - from.alpha()) * t)));
-    };
-    QGradientStops out{stops.front()};
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const auto& [from, fromColour] = stops[i - 1];
-        const auto& [to, toColour] = stops[i];
-        for (int k = 1; k <= steps; ++k) {
-            const double t = double(k) / steps;
-            out.append({from + (to - from) * t, mixed(fromColour, toColour, t)});
-        }
-    }
-    return out;
+    stops = sanitized(stops);
+    return gammaCorrected ? inLinearLight(stops) : stops;
 }
 
 QGradient::Spread spreadFor(std::int32_t wrapMode)
@@ -107,8 +114,7 @@ QBrush linearGradient(const LinearGradientBrush& b, const QTransform& worldToOut
     // The gradient runs across the rectangle's width; its transform turns and stretches it.
     const QRectF rect = toQRectF(b.rect);
     QLinearGradient gradient(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
-    const QGradientStops stops = linearStops(b);
-    gradient.setStops(b.flags & brushdata::kIsGammaCorrected ? inLinearLight(stops) : stops);
+    gradient.setStops(linearStops(b));
     gradient.setSpread(spreadFor(b.wrapMode));
     QBrush brush(gradient);
     QTransform toWorld;
