@@ -140,31 +140,30 @@ QBrush hatch(const PlusPlayer& p, const HatchBrush& b)
     return brush;
 }
 
-void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& image)
+void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& tile)
 {
     QPainter& painter = p.painter();
     const QTransform toOutput = textureToOutput(b, p.worldToOutput());
-    const WrapMode wrap = wrapModeOf(b.wrapMode);
-    if (wrap == WrapMode::Clamp) {
+    if (wrapModeOf(b.wrapMode) == WrapMode::Clamp) {
         // One copy of the image, nothing around it.
         QPainterPath area;
-        area.addRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
+        area.addRect(QRectF(QPointF(0, 0), tile.deviceIndependentSize()));
         painter.save();
         painter.setClipPath(toOutput.map(area), Qt::IntersectClip);
-        painter.fillPath(output, tileBrush(image, toOutput));
+        painter.fillPath(output, tileBrush(tile, toOutput));
         painter.restore();
         return;
     }
-    painter.fillPath(output, tileBrush(wrappedTile(image, wrap), toOutput));
+    painter.fillPath(output, tileBrush(tile, toOutput));
 }
 
 } // namespace
 
-QImage textureImage(const TextureBrush& brush)
+QImage textureTile(const TextureBrush& brush)
 {
-    if (const auto* bitmap = std::get_if<Bitmap>(&brush.image))
-        return decodeBitmap(*bitmap);
-    return renderMetafileImage(std::get<MetafileImage>(brush.image));
+    const auto* bitmap = std::get_if<Bitmap>(&brush.image);
+    const QImage image = bitmap ? decodeBitmap(*bitmap) : renderMetafileImage(std::get<MetafileImage>(brush.image));
+    return image.isNull() ? image : wrappedTile(image, wrapModeOf(brush.wrapMode));
 }
 
 QColor mainColor(const Brush& brush)
@@ -193,8 +192,7 @@ QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture)
     if (const auto* linear = std::get_if<LinearGradientBrush>(&brush))
         return linearGradient(*linear, p.worldToOutput());
     if (const auto* textured = std::get_if<TextureBrush>(&brush); textured && texture && !texture->isNull())
-        return tileBrush(wrappedTile(*texture, wrapModeOf(textured->wrapMode)),
-                         textureToOutput(*textured, p.worldToOutput()));
+        return tileBrush(*texture, textureToOutput(*textured, p.worldToOutput()));
     return QBrush(mainColor(brush));
 }
 
@@ -228,7 +226,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const BrushRef& brush
         return;
     const QImage* texture = nullptr;
     if (const auto* textured = std::get_if<TextureBrush>(object))
-        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureImage(*textured); });
+        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureTile(*textured); });
     fillOutput(p, output, *object, texture);
 }
 
