@@ -147,10 +147,11 @@ TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside
 
 TEST(Gradients, MixTheirColoursInLinearLightWhenGammaCorrected)
 {
-    // Black to white, halfway at x = 50: half grey as stored, 0.5 ^ (1 / 2.2) of white in
-    // linear light. The blend's middle factor is mixed so too.
+    // Black and white mixed half and half: half grey as stored, 0.5 ^ (1 / 2.2) of white in
+    // linear light. Halfway across a black-to-white gradient, at a blend's middle factor, and
+    // on a path gradient's edge between a black and a white corner (its centre half grey).
     constexpr std::uint32_t kGammaCorrected = 0x80;
-    enum Kind { Linear, LinearBlend, Path };
+    enum Kind { Linear, LinearBlend, Path, PathEdge };
     const auto middleGrey = [](Kind kind, std::uint32_t flags) {
         PlusGradient g;
         g.flags = flags;
@@ -161,13 +162,18 @@ TEST(Gradients, MixTheirColoursInLinearLightWhenGammaCorrected)
             g.blendValues = {0, 0.5f, 1};
         }
         PlusPage page;
-        page.brush(kBrush, kind == Path ? PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
-                                                                        {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g)
-                                        : PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g));
+        if (kind == Path)
+            page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
+                                                             {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g));
+        else if (kind == PathEdge)
+            page.brush(kBrush, PlusWriter::pathGradientBrush(0xFF808080, {50, 100}, {kOpaqueBlack, kOpaqueWhite},
+                                                             {{0, 0}, {100, 0}, {100, 200}, {0, 200}}, g));
+        else
+            page.brush(kBrush, PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g));
         page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
-        return grey(page.render(), 50, 50);
+        return grey(page.render(), 50, kind == PathEdge ? 1 : 50);
     };
-    for (const Kind kind : {Linear, LinearBlend, Path}) {
+    for (const Kind kind : {Linear, LinearBlend, Path, PathEdge}) {
         EXPECT_NEAR(middleGrey(kind, 0), 128, 8) << kind;
         EXPECT_NEAR(middleGrey(kind, kGammaCorrected), 186, 8) << kind;
     }

@@ -90,6 +90,9 @@ public:
 
     const RgbaF& centre() const { return centre_; }
 
+    // Two colours mixed as the brush mixes them (in linear light when gamma-corrected).
+    RgbaF mix(const RgbaF& x, const RgbaF& y, double t) const { return mix_(x, y, t); }
+
 private:
     const PathGradientBrush& brush_;
     RgbaF centre_;
@@ -181,7 +184,7 @@ void paintGradient(QPainter& painter, const QPainterPath& output, const PathGrad
         // Each edge's band takes the colours of its two ends.
         for (qsizetype i = 0; i < boundary.size(); ++i) {
             const qsizetype j = (i + 1) % boundary.size();
-            const RgbaF edge = lerp(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
+            const RgbaF edge = colouring.mix(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
             const QPointF quad[4] = {outerRing[i], outerRing[j], innerRing[j], innerRing[i]};
             painter.setBrush(toQColor(colouring.at(edge, t)));
             painter.drawConvexPolygon(quad, 4);
