@@ -111,6 +111,27 @@ TEST(DrawString, ClipsToTheRectangleUnlessNoClip)
     EXPECT_GT(drawn(kNoClip).right(), 60);
 }
 
+TEST(DrawString, DrawsTheLinesOnThePageOfAStringThatRunsFarPastIt)
+{
+    // Two hundred lines from far above (or, vertical, far left of) the page to far past it:
+    // those on the page show, up to its edges.
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += "Wa\n";
+    const auto inked = [&](std::uint32_t flags, PlusRect layout) {
+        PlusPage page = textPage(200, 100);
+        format(page, flags | kNoClip);
+        drawString(page, layout, text);
+        return inkBounds(page.render());
+    };
+    const QRect across = inked(0, {10, -1000, 60, 2300});
+    EXPECT_LE(across.top(), 3);
+    EXPECT_GE(across.bottom(), 96);
+    const QRect down = inked(0x2 /* vertical */, {-1000, 10, 2300, 60});
+    EXPECT_LE(down.left(), 3);
+    EXPECT_GE(down.right(), 196);
+}
+
 TEST(DrawString, AlignsAlongAndAcrossTheLines)
 {
     const auto placed = [](int alignment, int lineAlign) {

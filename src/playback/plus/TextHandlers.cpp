@@ -340,6 +340,17 @@ struct StringPlacement {
             x = width > 0 ? width - trailing - line.width : -line.width - trailing;
         return QPointF(x, lineTop + ascent);
     }
+
+    // Whether line l can reach the surface (output pixels) through layoutToOutput (from the
+    // layout space in thousandths of an em): a string of many lines draws only those on the
+    // page. An em all round leaves room for glyphs that overhang their line.
+    bool mayShow(std::size_t l, const QTransform& layoutToOutput, const QRectF& surface) const
+    {
+        const QPointF start = origin(l);
+        const QRectF box(start.x() - 1, start.y() - ascent - 1, lines[l].width + 2, lineHeight + 2);
+        const QRectF scaled(box.topLeft() * kEmUnits, box.size() * kEmUnits);
+        return layoutToOutput.mapRect(scaled).intersects(surface);
+    }
 };
 
 StringPlacement placeString(const StringText& text, std::vector<double>& advances, const StringFormat* format,
@@ -442,6 +453,8 @@ WellFormed drawString(PlusPlayer& p, const PlusRecord& r)
     for (std::size_t l = 0; l < place.shown; ++l) {
         const StringLine& line = place.lines[l];
         if (line.count == 0 && !line.ellipsis && line.tailCount == 0)
+            continue;
+        if (!place.mayShow(l, space.logicalToDevice, p.surface()))
             continue;
         const QPointF origin = place.origin(l) * kEmUnits;
         ShownLine drawn = shownLine(text, glyphs, advances, line, place.ellipsisAdvance, rightToLeft, *font);
