@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -158,6 +159,19 @@ Q_ALWAYS_INLINE QRgb mixedPixel(QRgb x, QRgb y, unsigned a)
     return alphaGreen | redBlue;
 }
 
+// Sets count pixels to one colour, four at a store (a loop storing a pixel at a time took
+// three times as long as Qt's own fill over a page).
+void fillPixels(QRgb* pixels, int count, QRgb color)
+{
+    using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+    const FourPixels four = {color, color, color, color};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(pixels + i, &four, sizeof four);
+    for (; i < count; ++i)
+        pixels[i] = color;
+}
+
 // A premultiplied colour laid over pixels, each weighted by its coverage. An opaque colour
 // (every GDI brush) mixes with the pixel in one step, without a branch.
 class SolidBlend {
@@ -179,7 +193,7 @@ public:
     void fill(QRgb* pixels, int count, std::uint8_t alpha) const
     {
         if (alpha == 255 && opaque_) {
-            std::fill(pixels, pixels + count, color_);
+            fillPixels(pixels, count, color_);
             return;
         }
         const QRgb source = scaledPixel(color_, alpha);
@@ -363,6 +377,12 @@ std::optional<QRectF> axisRectangle(const QPainterPath& figure)
     return axisRectangle(std::span<const QPointF>(corners, std::size_t(count)));
 }
 
+bool onWholePixels(const QRectF& r)
+{
+    return r.left() == std::floor(r.left()) && r.top() == std::floor(r.top()) && r.right() == std::floor(r.right())
+        && r.bottom() == std::floor(r.bottom());
+}
+
 void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
 {
     if (const std::optional<QRectF> rectangle = axisRectangle(figure)) {
@@ -434,6 +454,13 @@ bool fillThroughRaster(QPainter& painter, const Figure& figure, const QRectF& bo
     const QRect box = visiblePart(painter, bounds);
     if (box.isEmpty())
         return true;
+    // A rectangle on whole pixels covers them wholly: Qt fills such a box with its widest
+    // stores, faster than a run at a time (a page's background is one).
+    if (const std::optional<QRectF> rectangle = axisRectangle(figure);
+        rectangle && directTarget(painter, brush) && onWholePixels(*rectangle)) {
+        painter.fillRect(rectangle->toRect(), brush);
+        return true;
+    }
     CoverageRaster& coverage = raster();
     coverage.begin(box);
     addFigure(coverage, figure);
