@@ -12,9 +12,7 @@ namespace {
 
 // The rasterizer's grid: a point goes to it as round(coordinate * 64).
 constexpr std::int64_t kGrid = 64;
-// The tallest piece of an edge, in rows: about the rasterizer's band height (its fixed 8 kB
-// cell pool, in bands of pool / cell size / 8 rows).
-constexpr std::int64_t kMaxRows = 32;
+constexpr std::int64_t kMaxRows = kMaxEdgeRows;
 constexpr std::int64_t kMaxRise = kMaxRows * kGrid;
 // Coordinates beyond this many pixels are left alone (everything below stays far inside 64 bits).
 constexpr double kLimit = 1 << 24;
