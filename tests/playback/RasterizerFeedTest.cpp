@@ -1,9 +1,9 @@
 // Figures are handed to Qt's rasterizers in pieces (RasterizerFeed.h): tall edges cut
 // (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines in row
-// slabs or with their tall edges cut, and heavy figures filled through a coverage mask of our own (CoverageFill.h). The
-// pieces must keep the shape: the pixels come out as the whole figure's, a few levels of
-// coverage apart at most where an edge was cut or a mask stands in for Qt's rasterizer, and
-// exactly where only rows were grouped.
+// slabs or with their tall edges cut, and heavy figures filled through a coverage mask of our
+// own (CoverageFill.h). The pieces must keep the shape: the pixels come out as the whole
+// figure's, a few levels of coverage apart at most where an edge was cut or a mask stands in
+// for Qt's rasterizer, and exactly where only rows were grouped.
 
 #include "CoverageFill.h"
 #include "RowSlabs.h"
