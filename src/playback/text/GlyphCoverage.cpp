@@ -31,7 +31,21 @@ CoverageCurve makeCurve()
     return curve;
 }
 
+CoverageCurve makeLinear()
+{
+    CoverageCurve curve{};
+    for (std::size_t coverage = 0; coverage < curve.size(); ++coverage)
+        curve[coverage] = std::uint8_t(coverage);
+    return curve;
+}
+
 } // namespace
+
+const CoverageCurve& linearCoverage()
+{
+    static const CoverageCurve curve = makeLinear();
+    return curve;
+}
 
 const CoverageCurve& greyTextCurve()
 {
