@@ -161,8 +161,14 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
         painter.drawPath(figure);
         return;
     }
-    const QPainterPath cut = withShortEdges(outline ? *outline : QPainterPathStroker(painter.pen()).createStroke(figure));
-    fillWithPen(painter, {&cut, 1});
+    // The outline is filled as any figure is, its tall edges cut.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.brush());
+    fillFigure(painter, outline ? *outline : QPainterPathStroker(pen).createStroke(figure));
+    painter.setPen(pen);
+    painter.setBrush(brush);
 }
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
