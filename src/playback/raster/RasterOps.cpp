@@ -69,6 +69,14 @@ decltype(auto) withOperation(std::uint8_t op, Use&& use)
     case 0xFB: return use([](P p, P s, P d) { return p | ~s | d; });
     case 0xB8: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ p; });
     case 0xE2: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ d; });
+    // The mix modes of lines and fills that the names above leave out.
+    case 0x05: return use([](P p, P, P d) { return ~(p | d); });
+    case 0x0A: return use([](P p, P, P d) { return ~p & d; });
+    case 0x50: return use([](P p, P, P d) { return p & ~d; });
+    case 0x5F: return use([](P p, P, P d) { return ~(p & d); });
+    case 0xA5: return use([](P p, P, P d) { return ~(p ^ d); });
+    case 0xAF: return use([](P p, P, P d) { return ~p | d; });
+    case 0xF5: return use([](P p, P, P d) { return p | ~d; });
     default: return use([op](P p, P s, P d) { return minterms(op, p, s, d); });
     }
 }
@@ -152,7 +160,8 @@ namespace {
 // A ROP2 layer combined with the target: the layer is the pattern, nothing else takes part.
 // Most of a layer is often untouched (transparent): such runs are skipped four pixels at a
 // time once one is met.
-void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::uint8_t op, const QImage& layer)
+template <typename Operation>
+void applyLayer(QImage& target, const QRect& area, const QRect& clipped, const QImage& layer, Operation operation)
 {
     const int width = clipped.width();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
@@ -162,9 +171,9 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::ui
             const QRgb p = pattern[i];
             const int amount = qAlpha(p);
             if (amount == 255) {
-                out[i] = rop::apply(op, p, 0, out[i]) | 0xFF000000;
+                out[i] = operation(p, 0, out[i]) | 0xFF000000;
             } else if (amount != 0) {
-                out[i] = mix(out[i], rop::apply(op, straight(p), 0, out[i]) & 0x00FFFFFF, amount);
+                out[i] = mix(out[i], operation(straight(p), 0, out[i]) & 0x00FFFFFF, amount);
             } else {
                 while (i + 4 < width && ((pattern[i + 1] | pattern[i + 2] | pattern[i + 3] | pattern[i + 4]) >> 24) == 0)
                     i += 4;
@@ -196,7 +205,7 @@ void applySource(QImage& target, const QRect& area, const QRect& clipped, const 
 void applyToPart(QImage& target, const QRect& area, const QRect& clipped, const RasterInputs& in)
 {
     if (in.pattern && !in.coverage && !in.source && !in.mask) {
-        applyLayer(target, area, clipped, in.op, *in.pattern);
+        rop::withOperation(in.op, [&](auto operation) { applyLayer(target, area, clipped, *in.pattern, operation); });
         return;
     }
     if (in.source && !in.pattern && !in.coverage && !in.mask) {
