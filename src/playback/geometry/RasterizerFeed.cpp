@@ -51,23 +51,21 @@ bool severalFigures(const QPainterPath& path)
     return false;
 }
 
-// Fills pieces of a wide pen's outline with the pen's colour.
-void fillWithPen(QPainter& painter, std::span<const QPainterPath> pieces)
+// Runs fill() with the pen's brush as the brush and no pen: the pen's outline is filled.
+template <typename Fill>
+void fillWithPen(QPainter& painter, Fill fill)
 {
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.brush());
-    for (const QPainterPath& piece : pieces)
-        painter.drawPath(piece);
+    fill();
     painter.setPen(pen);
     painter.setBrush(brush);
 }
 
-// Whether a line reaches over more rows than the antialiasing rasterizer's band: Qt strokes
-// a wide pen by filling its outline with the edges whole, which then cost their height in
-// every band they reach (ShortEdges.h). A diagonal line across the page at 300 dpi took a
-// millisecond that way.
+// Whether a figure reaches over more rows than the antialiasing rasterizer's band (see
+// strokeWithShortEdges).
 bool tallerThanBand(double height)
 {
     return height > double(kMaxEdgeRows);
@@ -130,7 +128,10 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     const std::vector<QPainterPath> slabs = rowSlabs(*outline);
     if (slabs.empty())
         return false;
-    fillWithPen(painter, slabs);
+    fillWithPen(painter, [&] {
+        for (const QPainterPath& slab : slabs)
+            painter.drawPath(slab);
+    });
     return true;
 }
 
@@ -162,13 +163,9 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
         return;
     }
     // The outline is filled as any figure is, its tall edges cut.
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(pen.brush());
-    fillFigure(painter, outline ? *outline : QPainterPathStroker(pen).createStroke(figure));
-    painter.setPen(pen);
-    painter.setBrush(brush);
+    if (!outline)
+        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    fillWithPen(painter, [&] { fillFigure(painter, *outline); });
 }
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)

@@ -111,9 +111,8 @@ FloodFill::Remembered* FloodFill::toRemember(const Area& area)
     if (!remembered || remembered->outlineKnown)
         return remembered;
     // Found by the last search: the pixels next to its runs and outside it, each of which the
-    // search tested and refused (a pixel next to several runs is listed for each).
-    // A large area's rows are mostly its own above and below: the rows are walked straight
-    // through the labels, the page's edges checked once a row.
+    // search tested and refused (a pixel next to several runs is listed for each). The rows
+    // beside a run are walked straight through the labels, the page's edges checked once.
     std::vector<std::size_t>& outline = remembered->outline;
     auto take = [&](std::size_t pixel) {
         if (labels_[pixel] != area.label)

@@ -29,9 +29,9 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
 void strokeFigure(QPainter& painter, const QPainterPath& figure);
 
 // As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
-// its outline filled with the tall edges cut (ShortEdges.h): Qt fills its own outline with
-// the edges whole, at the cost of their height in every band (a millisecond for one line
-// across the page at 300 dpi, a tenth of that cut).
+// its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
+// own outline with the edges whole, at the cost of their height in every band (a
+// millisecond for one round-capped line across the page at 300 dpi).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
 // QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
