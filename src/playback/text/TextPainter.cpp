@@ -159,11 +159,10 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             painter.setTransform(shape);
             continue;
         }
-        // Stretched or mirrored glyphs too large for Qt's glyph cache, in an opaque colour: Qt
-        // would fill their outlines at every draw, the mask takes them from the coverage
-        // cache, blended as Qt blends them.
-        if (rendering.grey && color.alpha() == 255 && shape.type() <= QTransform::TxScale
-            && drawsFromOutlines(run, shape)) {
+        // Stretched or mirrored glyphs too large for Qt's glyph cache: Qt would fill their
+        // outlines at every draw, the mask takes them from the coverage cache, blended as Qt
+        // blends them.
+        if (rendering.grey && shape.type() <= QTransform::TxScale && drawsFromOutlines(run, shape)) {
             drawGlyphRunWithCurve(painter, run, shape, color, linearCoverage());
             painter.setTransform(shape);
             continue;
