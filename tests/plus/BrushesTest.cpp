@@ -7,6 +7,9 @@
 
 #include <QBuffer>
 
+#include <array>
+#include <ostream>
+
 using namespace plustest;
 using emfwriter::PlusGradient;
 using emfwriter::PlusMatrix;
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int kBrush = 1;
 const PlusRect kWholePage{0, 0, 100, 100};
+constexpr int kWrapTile = 0, kWrapFlipX = 1, kWrapFlipY = 2, kWrapFlipXY = 3, kWrapClamp = 4;
 
 int grey(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
 
@@ -63,6 +67,31 @@ TEST(LinearGradient, RunsAcrossItsRectangleAndRepeatsBeyondIt)
     EXPECT_EQ(grey(image, 25, 10), grey(image, 25, 90)) << "constant across the gradient";
 }
 
+TEST(LinearGradient, MirrorsEveryOtherRepeatWhenItFlipsAlongItsDirection)
+{
+    // Black to white over 50 units; 60 and 90 are a fifth into the second repeat and a fifth
+    // from its end.
+    const auto greys = [](int wrapMode) {
+        PlusGradient g;
+        g.wrapMode = wrapMode;
+        PlusPage page;
+        page.brush(kBrush, PlusWriter::linearGradientBrush({0, 0, 50, 10}, kOpaqueBlack, kOpaqueWhite, g));
+        page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+        const QImage image = page.render();
+        return std::pair(grey(image, 60, 50), grey(image, 90, 50));
+    };
+    for (const int repeats : {kWrapTile, kWrapFlipY}) {
+        const auto [near, far] = greys(repeats);
+        EXPECT_NEAR(near, 51, 16) << repeats;
+        EXPECT_NEAR(far, 204, 16) << repeats << ": constant across, so flipping across changes nothing";
+    }
+    for (const int mirrors : {kWrapFlipX, kWrapFlipXY}) {
+        const auto [near, far] = greys(mirrors);
+        EXPECT_NEAR(near, 204, 16) << mirrors;
+        EXPECT_NEAR(far, 51, 16) << mirrors;
+    }
+}
+
 TEST(LinearGradient, FollowsItsBlendFactorsPresetColoursAndTransform)
 {
     PlusGradient blend;
@@ -101,9 +130,11 @@ TEST(LinearGradient, FollowsItsBlendFactorsPresetColoursAndTransform)
 
 TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside)
 {
+    PlusGradient clamped;
+    clamped.wrapMode = kWrapClamp;
     PlusPage page;
     page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueRed, {50, 50}, {kOpaqueBlue},
-                                                     {{10, 10}, {90, 10}, {90, 90}, {10, 90}}));
+                                                     {{10, 10}, {90, 10}, {90, 90}, {10, 90}}, clamped));
     page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
     const QImage image = page.render();
     const QRgb centre = image.pixel(50, 50), edge = image.pixel(12, 50), middle = image.pixel(30, 50);
@@ -113,6 +144,81 @@ TEST(PathGradient, ShadesFromTheBoundaryColourToTheCentreColourAndNothingOutside
     EXPECT_NEAR(qRed(middle), 128, 30);
     EXPECT_EQ(rgbAt(image, 5, 50), qRgb(255, 255, 255));
 }
+
+TEST(Gradients, MixTheirColoursInLinearLightWhenGammaCorrected)
+{
+    // Black and white mixed half and half: half grey as stored, 0.5 ^ (1 / 2.2) of white in
+    // linear light. Halfway across a black-to-white gradient, at a blend's middle factor, and
+    // on a path gradient's edge between a black and a white corner (its centre half grey).
+    constexpr std::uint32_t kGammaCorrected = 0x80;
+    enum Kind { Linear, LinearBlend, Path, PathEdge };
+    const auto middleGrey = [](Kind kind, std::uint32_t flags) {
+        PlusGradient g;
+        g.flags = flags;
+        g.wrapMode = kWrapClamp;
+        if (kind == LinearBlend) {
+            g.flags |= 0x08;
+            g.blendPositions = {0, 0.5f, 1};
+            g.blendValues = {0, 0.5f, 1};
+        }
+        PlusPage page;
+        if (kind == Path)
+            page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueBlack, {100, 50}, {kOpaqueWhite},
+                                                             {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, g));
+        else if (kind == PathEdge)
+            page.brush(kBrush, PlusWriter::pathGradientBrush(0xFF808080, {50, 100}, {kOpaqueBlack, kOpaqueWhite},
+                                                             {{0, 0}, {100, 0}, {100, 200}, {0, 200}}, g));
+        else
+            page.brush(kBrush, PlusWriter::linearGradientBrush({0, 0, 100, 100}, kOpaqueBlack, kOpaqueWhite, g));
+        page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+        return grey(page.render(), 50, kind == PathEdge ? 1 : 50);
+    };
+    for (const Kind kind : {Linear, LinearBlend, Path, PathEdge}) {
+        EXPECT_NEAR(middleGrey(kind, 0), 128, 8) << kind;
+        EXPECT_NEAR(middleGrey(kind, kGammaCorrected), 186, 8) << kind;
+    }
+}
+
+// Where the centre colour shows when a gradient over the square (0, 0)-(50, 50), its centre
+// at (10, 10), fills the whole page: near or far in the copies to the right, below and on the
+// diagonal.
+struct PathWrapCase {
+    const char* name;
+    int wrapMode;
+    std::array<bool, 6> red; // right near, right far, below near, below far, diagonal near, far
+
+    friend void PrintTo(const PathWrapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PathGradientWrap : public testing::TestWithParam<PathWrapCase> {};
+
+TEST_P(PathGradientWrap, RepeatsItsBoundingBoxAsTheWrapModeSays)
+{
+    PlusGradient g;
+    g.wrapMode = GetParam().wrapMode;
+    PlusPage page;
+    page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueRed, {10, 10}, {kOpaqueBlue}, {{0, 0}, {50, 0}, {50, 50}, {0, 50}}, g));
+    page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+    const QImage image = page.render();
+    const QPoint probes[6] = {{60, 10}, {90, 10}, {10, 60}, {10, 90}, {60, 60}, {90, 90}};
+    EXPECT_GT(qRed(image.pixel(10, 10)), 200) << "the gradient itself";
+    for (int i = 0; i < 6; ++i) {
+        const QRgb c = image.pixel(probes[i]);
+        EXPECT_EQ(qRed(c) > 200 && qBlue(c) < 60, GetParam().red[std::size_t(i)]) << probes[i].x() << "," << probes[i].y();
+        if (GetParam().wrapMode == kWrapClamp) {
+            EXPECT_EQ(c, qRgb(255, 255, 255)) << "nothing outside";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PathGradientWrap,
+    testing::Values(PathWrapCase{"tile", kWrapTile, {true, false, true, false, true, false}},
+                    PathWrapCase{"flipX", kWrapFlipX, {false, true, true, false, false, false}},
+                    PathWrapCase{"flipY", kWrapFlipY, {true, false, false, true, false, false}},
+                    PathWrapCase{"flipXY", kWrapFlipXY, {false, true, false, true, false, true}},
+                    PathWrapCase{"clamp", kWrapClamp, {false, false, false, false, false, false}}),
+    [](const testing::TestParamInfo<PathWrapCase>& info) { return info.param.name; });
 
 TEST(PathGradient, KeepsTheCentreColourInsideItsFocusScales)
 {

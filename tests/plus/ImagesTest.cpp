@@ -134,6 +134,81 @@ TEST(DrawImage, PutsASourceRectangleOnTheDestination)
     EXPECT_EQ(rgbAt(image, 15, 30), kWhite);
 }
 
+// What a source rectangle twice the image's size shows beyond the image, 25 output pixels to
+// an image pixel: at the top-right, bottom-left and bottom-right copies' first pixels and
+// the top-right copy's second column.
+struct WrapCase {
+    const char* name;
+    int wrapMode; // -1: no image attributes
+    std::uint32_t clampColor;
+    QRgb right, rightSecond, below, diagonal;
+
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ImageWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(ImageWrap, FillsTheSourceBeyondTheImageAsTheAttributesSay)
+{
+    const WrapCase& c = GetParam();
+    const QImage image = drawn(quadrants(), [&](PlusWriter& w) {
+        constexpr int kAttributes = 2;
+        if (c.wrapMode >= 0)
+            w.object(emfwriter::plusobject::kImageAttributes, kAttributes, PlusWriter::imageAttributes(c.wrapMode, c.clampColor));
+        w.drawImage(kImage, {0, 0, 4, 4}, {0, 0, 100, 100}, c.wrapMode >= 0 ? kAttributes : -1);
+    });
+    EXPECT_EQ(rgbAt(image, 10, 10), kRed) << "the image itself";
+    EXPECT_EQ(rgbAt(image, 60, 10), c.right);
+    EXPECT_EQ(rgbAt(image, 90, 10), c.rightSecond);
+    EXPECT_EQ(rgbAt(image, 10, 60), c.below);
+    EXPECT_EQ(rgbAt(image, 60, 60), c.diagonal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ImageWrap,
+    testing::Values(WrapCase{"noAttributes", -1, 0, kWhite, kWhite, kWhite, kWhite},
+                    WrapCase{"tile", 0, 0, kRed, kGreen, kRed, kRed},
+                    WrapCase{"flipX", 1, 0, kGreen, kRed, kRed, kGreen},
+                    WrapCase{"flipY", 2, 0, kRed, kGreen, kBlue, kBlue},
+                    WrapCase{"flipXY", 3, 0, kGreen, kRed, kBlue, kBlack},
+                    WrapCase{"clampColour", 4, kOpaqueBlue, kBlue, kBlue, kBlue, kBlue},
+                    WrapCase{"clampTransparent", 4, 0x000000FF, kWhite, kWhite, kWhite, kWhite}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+TEST(ImageWrap, RepeatsTheImageFarPastItsEdges)
+{
+    // Four copies across, every other one mirrored: red, green | green, red | ...
+    const QImage image = drawn(quadrants(), [&](PlusWriter& w) {
+        w.object(emfwriter::plusobject::kImageAttributes, 2, PlusWriter::imageAttributes(1 /* flip x */));
+        w.drawImage(kImage, {0, 0, 8, 2}, {0, 0, 100, 100}, 2);
+    });
+    const int reds[] = {6, 43, 56, 93}, greens[] = {18, 31, 68, 81};
+    for (const int x : reds)
+        EXPECT_EQ(rgbAt(image, x, 25), kRed) << x;
+    for (const int x : greens)
+        EXPECT_EQ(rgbAt(image, x, 25), kGreen) << x;
+}
+
+TEST(ImageWrap, MirrorsTheEdgesForASourceJustPastThem)
+{
+    // One image pixel past the left or the top edge, 25 output pixels to one: what shows
+    // there at (12, 12).
+    const auto beyond = [](int wrapMode, PlusRect source, PlusRect dest) {
+        return rgbAt(drawn(quadrants(), [&](PlusWriter& w) {
+            w.object(emfwriter::plusobject::kImageAttributes, 2, PlusWriter::imageAttributes(wrapMode));
+            w.drawImage(kImage, source, dest, 2);
+        }), 12, 12);
+    };
+    const auto left = [&](int wrapMode) { return beyond(wrapMode, {-1, 0, 3, 2}, {0, 0, 75, 50}); };
+    const auto top = [&](int wrapMode) { return beyond(wrapMode, {0, -1, 2, 3}, {0, 0, 50, 75}); };
+    EXPECT_EQ(left(3), kRed);
+    EXPECT_EQ(top(3), kRed);
+    EXPECT_EQ(left(1), kRed);
+    EXPECT_EQ(top(1), kBlue) << "rows repeat unmirrored";
+    EXPECT_EQ(left(2), kGreen) << "columns repeat unmirrored";
+    EXPECT_EQ(top(2), kRed);
+}
+
 TEST(DrawImagePoints, MapsTheImageOntoAParallelogram)
 {
     // Top-left corner on the right: the image comes out mirrored.
@@ -175,9 +250,9 @@ TEST(MetafileImage, ASourceRectangleShowsOnlyItsPart)
     EXPECT_EQ(rgbAt(image, 40, 20), kWhite);
 }
 
-// A placeable WMF, 100 x 100 units: a red rectangle over its left half. GDI+ gives its size
-// without the placeable header, and lays that header out in 24 bytes.
-QByteArray placeableWmf()
+// A WMF picture without a placeable header: a red rectangle over the left half of a box of
+// 100 x 100 units.
+QByteArray bareWmf()
 {
     Payload records;
     const auto record = [&](std::uint16_t function, std::initializer_list<std::int16_t> params) {
@@ -192,9 +267,18 @@ QByteArray placeableWmf()
     record(0x041B, {101, 51, 0, 0});       // RECTANGLE bottom, right, top, left
     record(0x0000, {});                    // EOF
     Payload wmf;
-    wmf.u32(0x9AC6CDD7).u16(0).i16(0).i16(0).i16(100).i16(100).u16(1440).u32(0).u16(0).u16(0);
     wmf.u16(1).u16(9).u16(0x0300).u32(std::uint32_t((18 + records.size()) / 2)).u16(2).u32(8).u16(0);
     wmf.bytes(records.data());
+    return wmf.data();
+}
+
+// The same picture with a placeable header giving the box. GDI+ gives its size without the
+// placeable header, and lays that header out in 24 bytes.
+QByteArray placeableWmf()
+{
+    Payload wmf;
+    wmf.u32(0x9AC6CDD7).u16(0).i16(0).i16(0).i16(100).i16(100).u16(1440).u32(0).u16(0).u16(0);
+    wmf.bytes(bareWmf());
     return wmf.data();
 }
 
@@ -204,6 +288,14 @@ TEST(MetafileImage, APlaceableWmfIsDrawnThroughTheGdiPlayer)
     Payload object;
     object.u32(0xDBC01002).u32(2).u32(2).u32(std::uint32_t(wmf.size() - 24)).bytes(wmf);
     const QImage image = drawn(object, [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 100, 100}, {0, 0, 100, 100}); });
+    EXPECT_EQ(rgbAt(image, 25, 50), kRed);
+    EXPECT_EQ(rgbAt(image, 75, 50), kWhite);
+}
+
+TEST(MetafileImage, AWmfWithoutAPlaceableHeaderTakesItsSizeFromTheRecordsBounds)
+{
+    const QImage image = drawn(PlusWriter::metafileImage(1, bareWmf()),
+                               [](PlusWriter& w) { w.drawImage(kImage, {0, 0, 100, 100}, {0, 0, 100, 100}); });
     EXPECT_EQ(rgbAt(image, 25, 50), kRed);
     EXPECT_EQ(rgbAt(image, 75, 50), kWhite);
 }

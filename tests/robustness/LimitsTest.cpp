@@ -420,6 +420,46 @@ std::vector<HostilePlusCase> hostilePlusCases()
              w.resetWorldTransform();
              w.resetClip();
          }},
+        {"images_and_gradients_repeated_far_past_their_edges",
+         [](PlusWriter& w) {
+             QByteArray pixel("\x00\x00\xFF\xFF", 4);
+             w.object(plusobject::kImage, kImage, PlusWriter::pixelBitmap(1, 1, 4, 0x0026200A, pixel));
+             for (int wrap = 0; wrap <= 4; ++wrap) {
+                 w.object(plusobject::kImageAttributes, 7, PlusWriter::imageAttributes(wrap, 0xFF00FF00));
+                 w.drawImage(kImage, {-1e30f, -1e30f, 3e30f, 3e30f}, {0, 0, 800, 1200}, 7);
+                 w.drawImage(kImage, {-0.5f, -0.5f, 1e9f, 2}, {0, 0, 800, 1200}, 7);
+             }
+             emfwriter::PlusGradient tiled;
+             tiled.wrapMode = 3;
+             w.object(plusobject::kBrush, kBrush, PlusWriter::pathGradientBrush(0xFFFFFFFF, {0, 0}, {0xFF0000FF},
+                                                                                {{0, 0}, {1e-3f, 0}, {0, 1e-3f}}, tiled));
+             w.fillRects(PlusBrush::object(kBrush), {{-1e9f, -1e9f, 2e9f, 2e9f}});
+             w.object(plusobject::kBrush, kBrush, PlusWriter::pathGradientBrush(0xFFFFFFFF, {0, 0}, {0xFF0000FF},
+                                                                                {{0, 0}, {1e9f, 0}, {0, 1e9f}}, tiled));
+             w.fillRects(PlusBrush::object(kBrush), {{-1e9f, -1e9f, 2e9f, 2e9f}});
+         }},
+        {"strings_with_tab_stops_and_trimming_at_the_ends_of_float",
+         [](PlusWriter& w) {
+             w.object(plusobject::kFont, kFont, PlusWriter::font(12, 2, 0, "Arial"));
+             QString text;
+             for (int i = 0; i < 20000; ++i)
+                 text += QString::fromUtf8(i % 3 ? "\t&a/\u05D0(" : "\t) b\\ 1");
+             for (const std::uint32_t flags : {0u, 0x1000u, 0x1003u, 0x2002u}) {
+                 emfwriter::PlusStringFormat f;
+                 f.flags = flags;
+                 f.firstTabOffset = 3e38f;
+                 f.tabStops = {3e38f, 1e-38f, -5};
+                 f.hotkeyPrefix = 1;
+                 f.trimming = 5;
+                 w.object(plusobject::kStringFormat, 7, PlusWriter::stringFormat(f));
+                 w.drawString(kFont, PlusBrush::color(0xFF000000), {0, 0, 800, 1200}, text, 7);
+                 f.tabStops = {1e-30f};
+                 f.firstTabOffset = 0;
+                 f.trimming = 3;
+                 w.object(plusobject::kStringFormat, 7, PlusWriter::stringFormat(f));
+                 w.drawString(kFont, PlusBrush::color(0xFF000000), {0, 0, 800, 1200}, text, 7);
+             }
+         }},
         {"a_string_of_a_million_characters_one_a_line",
          [](PlusWriter& w) {
              w.object(plusobject::kFont, kFont, PlusWriter::font(12, 2, 0, "Arial"));

@@ -528,13 +528,24 @@ Payload PlusWriter::font(float emSize, int unit, int style, const QString& famil
 Payload PlusWriter::stringFormat(std::uint32_t flags, int alignment, int lineAlign, const std::vector<float>& tabStops,
                                  const std::vector<std::pair<int, int>>& ranges)
 {
+    PlusStringFormat format;
+    format.flags = flags;
+    format.alignment = alignment;
+    format.lineAlign = lineAlign;
+    format.tabStops = tabStops;
+    format.ranges = ranges;
+    return stringFormat(format);
+}
+
+Payload PlusWriter::stringFormat(const PlusStringFormat& f)
+{
     Payload p;
-    p.u32(kGraphicsVersion).u32(flags).u32(0x0409).u32(std::uint32_t(alignment)).u32(std::uint32_t(lineAlign));
-    p.u32(0).u32(0x0409);                  // digit substitution, digit language
-    p.f32(0).i32(0).f32(0).f32(0).f32(1);  // first tab offset, hotkey prefix, margins, tracking
-    p.u32(0).i32(int(tabStops.size())).i32(int(ranges.size()));
-    floats(p, tabStops);
-    for (const auto& [first, length] : ranges)
+    p.u32(kGraphicsVersion).u32(f.flags).u32(0x0409).u32(std::uint32_t(f.alignment)).u32(std::uint32_t(f.lineAlign));
+    p.u32(0).u32(0x0409); // digit substitution, digit language
+    p.f32(f.firstTabOffset).i32(f.hotkeyPrefix).f32(f.leadingMargin).f32(f.trailingMargin).f32(f.tracking);
+    p.u32(std::uint32_t(f.trimming)).i32(int(f.tabStops.size())).i32(int(f.ranges.size()));
+    floats(p, f.tabStops);
+    for (const auto& [first, length] : f.ranges)
         p.i32(first).i32(length);
     return p;
 }

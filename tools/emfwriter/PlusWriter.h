@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace emfwriter {
@@ -70,6 +71,20 @@ struct PlusPenStyle {
     std::optional<int> alignment;
     std::vector<float> compoundLine;
     std::optional<Payload> customStartCap, customEndCap; // customLineCap payloads
+};
+
+// Every field of a string format; the short stringFormat() writes the first three.
+struct PlusStringFormat {
+    std::uint32_t flags = 0;
+    int alignment = 0;
+    int lineAlign = 0;
+    float firstTabOffset = 0;
+    int hotkeyPrefix = 0; // 0 none, 1 show, 2 hide
+    float leadingMargin = 0, trailingMargin = 0;
+    float tracking = 1;
+    int trimming = 0;
+    std::vector<float> tabStops;
+    std::vector<std::pair<int, int>> ranges;
 };
 
 // Writes EMF+ records into an EmfWriter's comments, the way GDI+ records them: each record is a
@@ -182,6 +197,7 @@ public:
     static Payload stringFormat(std::uint32_t flags = 0, int alignment = 0, int lineAlign = 0,
                                 const std::vector<float>& tabStops = {},
                                 const std::vector<std::pair<int, int>>& ranges = {});
+    static Payload stringFormat(const PlusStringFormat& format);
     static Payload imageAttributes(int wrapMode = 0, std::uint32_t clampColor = 0, int objectClamp = 0);
 
 private:

@@ -3,9 +3,11 @@
 #include "BitmapDecoding.h"
 #include "Conversions.h"
 #include "HatchPatterns.h"
+#include "LinearLight.h"
 #include "NestedMetafile.h"
 #include "PathGradient.h"
 #include "PlusPlayer.h"
+#include "WrapModes.h"
 
 #include <QLinearGradient>
 
@@ -28,6 +30,18 @@ QColor mix(const QColor& from, const QColor& to, double t)
                   channel(from.alpha(), to.alpha()));
 }
 
+// The same mix for gamma-corrected gradients: the colour channels blended in linear light.
+QColor mixInLinearLight(const QColor& from, const QColor& to, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    const auto channel = [t](int a, int b) {
+        const double light = toLinearLight(a);
+        return int(std::lround(fromLinearLight(light + (toLinearLight(b) - light) * t)));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  int(std::lround(from.alpha() + (to.alpha() - from.alpha()) * t)));
+}
+
 QGradientStops sanitized(QGradientStops stops)
 {
     // Qt wants positions from 0 to 1 in order, and warns on the console otherwise.
@@ -43,8 +57,28 @@ QGradientStops sanitized(QGradientStops stops)
     return stops;
 }
 
+// The stops with colours between each pair mixed in linear light, as many as Qt's gradient
+// needs to follow the curve.
+QGradientStops inLinearLight(const QGradientStops& stops)
+{
+    if (stops.size() < 2)
+        return stops;
+    const int steps = std::clamp(int(kMaxStops) / int(stops.size() - 1), 1, 16);
+    QGradientStops out{stops.front()};
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const auto& [from, fromColour] = stops[i - 1];
+        const auto& [to, toColour] = stops[i];
+        for (int k = 1; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            out.append({from + (to - from) * t, mixInLinearLight(fromColour, toColour, t)});
+        }
+    }
+    return out;
+}
+
 QGradientStops linearStops(const LinearGradientBrush& b)
 {
+    const bool gammaCorrected = b.flags & brushdata::kIsGammaCorrected;
     const QColor start = toQColor(b.startColor);
     const QColor end = toQColor(b.endColor);
     QGradientStops stops;
@@ -57,16 +91,17 @@ QGradientStops linearStops(const LinearGradientBrush& b)
         const BlendFactors& blend = *b.blendHorizontal;
         const std::size_t n = std::min(blend.positions.size(), blend.factors.size());
         for (std::size_t i = 0; i < n; ++i)
-            stops.append({blend.positions[i], mix(start, end, blend.factors[i])});
+            stops.append({blend.positions[i], (gammaCorrected ? mixInLinearLight : mix)(start, end, blend.factors[i])});
     }
     if (stops.isEmpty())
         stops = {{0.0, start}, {1.0, end}};
-    return sanitized(stops);
+    stops = sanitized(stops);
+    return gammaCorrected ? inLinearLight(stops) : stops;
 }
 
 QGradient::Spread spreadFor(std::int32_t wrapMode)
 {
-    switch (static_cast<WrapMode>(wrapMode)) {
+    switch (wrapModeOf(wrapMode)) {
     case WrapMode::TileFlipX:
     case WrapMode::TileFlipXY: return QGradient::ReflectSpread;
     case WrapMode::Clamp: return QGradient::PadSpread;
@@ -89,32 +124,6 @@ QBrush linearGradient(const LinearGradientBrush& b, const QTransform& worldToOut
     return brush;
 }
 
-// A tile that repeats as the wrap mode asks: flipped copies side by side make a plain tile.
-QImage wrappedTile(const QImage& texture, WrapMode wrap)
-{
-    const bool flipX = wrap == WrapMode::TileFlipX || wrap == WrapMode::TileFlipXY;
-    const bool flipY = wrap == WrapMode::TileFlipY || wrap == WrapMode::TileFlipXY;
-    if (!flipX && !flipY)
-        return texture;
-    // Put together in pixels; the tile keeps the texture's scale.
-    QImage image = texture;
-    image.setDevicePixelRatio(1);
-    QImage tile(image.width() * (flipX ? 2 : 1), image.height() * (flipY ? 2 : 1), QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
-    {
-        QPainter painter(&tile);
-        painter.drawImage(0, 0, image);
-        if (flipX)
-            painter.drawImage(image.width(), 0, image.mirrored(true, false));
-        if (flipY)
-            painter.drawImage(0, image.height(), image.mirrored(false, true));
-        if (flipX && flipY)
-            painter.drawImage(image.width(), image.height(), image.mirrored(true, true));
-    }
-    tile.setDevicePixelRatio(texture.devicePixelRatio());
-    return tile;
-}
-
 QTransform textureToOutput(const TextureBrush& b, const QTransform& worldToOutput)
 {
     QTransform toWorld;
@@ -131,42 +140,30 @@ QBrush hatch(const PlusPlayer& p, const HatchBrush& b)
     return brush;
 }
 
-// A brush of a texture tile placed by toOutput, one tile pixel to a unit there (or more, for a
-// tile kept at fewer pixels than it has).
-QBrush tileBrush(QImage tile, const QTransform& toOutput)
-{
-    const double k = tile.devicePixelRatio();
-    tile.setDevicePixelRatio(1);
-    QBrush brush(tile);
-    brush.setTransform(QTransform::fromScale(1 / k, 1 / k) * toOutput);
-    return brush;
-}
-
-void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& image)
+void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& b, const QImage& tile)
 {
     QPainter& painter = p.painter();
     const QTransform toOutput = textureToOutput(b, p.worldToOutput());
-    const auto wrap = static_cast<WrapMode>(b.wrapMode);
-    if (wrap == WrapMode::Clamp) {
+    if (wrapModeOf(b.wrapMode) == WrapMode::Clamp) {
         // One copy of the image, nothing around it.
         QPainterPath area;
-        area.addRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
+        area.addRect(QRectF(QPointF(0, 0), tile.deviceIndependentSize()));
         painter.save();
         painter.setClipPath(toOutput.map(area), Qt::IntersectClip);
-        painter.fillPath(output, tileBrush(image, toOutput));
+        painter.fillPath(output, tileBrush(tile, toOutput));
         painter.restore();
         return;
     }
-    painter.fillPath(output, tileBrush(wrappedTile(image, wrap), toOutput));
+    painter.fillPath(output, tileBrush(tile, toOutput));
 }
 
 } // namespace
 
-QImage textureImage(const TextureBrush& brush)
+QImage textureTile(const TextureBrush& brush)
 {
-    if (const auto* bitmap = std::get_if<Bitmap>(&brush.image))
-        return decodeBitmap(*bitmap);
-    return renderMetafileImage(std::get<MetafileImage>(brush.image));
+    const auto* bitmap = std::get_if<Bitmap>(&brush.image);
+    const QImage image = bitmap ? decodeBitmap(*bitmap) : renderMetafileImage(std::get<MetafileImage>(brush.image));
+    return image.isNull() ? image : wrappedTile(image, wrapModeOf(brush.wrapMode));
 }
 
 QColor mainColor(const Brush& brush)
@@ -195,8 +192,7 @@ QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture)
     if (const auto* linear = std::get_if<LinearGradientBrush>(&brush))
         return linearGradient(*linear, p.worldToOutput());
     if (const auto* textured = std::get_if<TextureBrush>(&brush); textured && texture && !texture->isNull())
-        return tileBrush(wrappedTile(*texture, static_cast<WrapMode>(textured->wrapMode)),
-                         textureToOutput(*textured, p.worldToOutput()));
+        return tileBrush(*texture, textureToOutput(*textured, p.worldToOutput()));
     return QBrush(mainColor(brush));
 }
 
@@ -230,7 +226,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const BrushRef& brush
         return;
     const QImage* texture = nullptr;
     if (const auto* textured = std::get_if<TextureBrush>(object))
-        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureImage(*textured); });
+        texture = p.objects().image(brush.objectId, [&](const PlusObject&) { return textureTile(*textured); });
     fillOutput(p, output, *object, texture);
 }
 

@@ -22,8 +22,10 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const Brush& brush, c
 // no QBrush draws, gives its centre colour.
 QBrush qBrushFor(PlusPlayer& p, const Brush& brush, const QImage* texture);
 
-// The pixels of a texture brush's image, decoded (a metafile drawn at its own size).
-QImage textureImage(const TextureBrush& brush);
+// What a texture brush repeats: its image decoded (a metafile drawn at its own size), with
+// its mirrored copies beside or below it when the wrap mode flips them. Kept in the object
+// table, so that a brush filling many figures mirrors its image once.
+QImage textureTile(const TextureBrush& brush);
 
 // The colour a brush mostly paints (text and stroke colour when a plain colour is needed).
 QColor mainColor(const Brush& brush);

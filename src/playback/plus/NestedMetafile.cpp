@@ -66,7 +66,7 @@ QRectF emfBounds(const Metafile& metafile)
 
 } // namespace
 
-std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image)
+std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image, const std::optional<QRectF>& drawnBounds)
 {
     switch (image.type) {
     case MetafileType::Emf:
@@ -80,7 +80,7 @@ std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image)
     }
     case MetafileType::WmfPlaceable:
     case MetafileType::Wmf: {
-        const auto converted = convertPlaceableWmf(image.data);
+        const auto converted = convertWmf(image.data, drawnBounds);
         if (!converted)
             return std::nullopt;
         auto metafile = Metafile::fromBytes(converted->emf);
@@ -161,7 +161,7 @@ QImage renderMetafileImage(const MetafileImage& image)
 {
     if (Nested::refused())
         return {};
-    const auto picture = openMetafileImage(image);
+    const auto picture = openMetafileImage(image, std::nullopt);
     if (!picture)
         return {};
     const QRectF& bounds = picture->bounds;

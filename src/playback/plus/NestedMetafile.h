@@ -2,7 +2,7 @@
 
 // Metafile images: a whole EMF file inside a page (a chart pasted into a document), drawn by
 // the same players as the page; like GDI+, through its EMF+ records when it has them. A
-// placeable WMF picture is converted to an EMF file first.
+// WMF picture is converted to an EMF file first.
 
 #include "metafile/Metafile.h"
 #include "metafile/plus/Image.h"
@@ -25,8 +25,10 @@ struct MetafilePicture {
     QRectF bounds;
 };
 
-// The picture of an image; nothing for bytes that are neither an EMF file nor a placeable WMF.
-std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image);
+// The picture of an image; nothing for bytes that are neither an EMF file nor a WMF picture.
+// A WMF picture without a placeable header takes drawnBounds, the source rectangle a record
+// draws it from, for its size (see convertWmf).
+std::optional<MetafilePicture> openMetafileImage(const MetafileImage& image, const std::optional<QRectF>& drawnBounds);
 
 // Draws the part of a metafile image inside source (image pixels) through imageToOutput,
 // inside the player's clip.

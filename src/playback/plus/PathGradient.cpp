@@ -2,6 +2,8 @@
 
 #include "Conversions.h"
 #include "Figures.h"
+#include "LinearLight.h"
+#include "WrapModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,8 @@ constexpr int kMaxRings = 256;
 // Bands drawn at most for one fill: rings times boundary points.
 constexpr int kMaxBands = 1 << 13;
 constexpr qsizetype kMaxBoundaryPoints = 4096;
+// The largest tile a repeating gradient is drawn into.
+constexpr int kMaxTileSide = 1024;
 
 struct RgbaF {
     double r = 0, g = 0, b = 0, a = 0;
@@ -24,6 +28,14 @@ RgbaF toRgbaF(const QColor& c) { return {double(c.red()), double(c.green()), dou
 RgbaF lerp(const RgbaF& x, const RgbaF& y, double t)
 {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+// The same mix with the colour channels blended in linear light.
+RgbaF lerpInLinearLight(const RgbaF& x, const RgbaF& y, double t)
+{
+    const auto channel = [t](double a, double b) {
+        return fromLinearLight(toLinearLight(a) + (toLinearLight(b) - toLinearLight(a)) * t);
+    };
+    return {channel(x.r, y.r), channel(x.g, y.g), channel(x.b, y.b), x.a + (y.a - x.a) * t};
 }
 QColor toQColor(const RgbaF& c)
 {
@@ -52,7 +64,9 @@ Value lookUp(const std::vector<float>& positions, const std::vector<Value>& valu
 
 class Colouring {
 public:
-    explicit Colouring(const PathGradientBrush& b) : brush_(b), centre_(toRgbaF(emf::plus::toQColor(b.centerColor)))
+    explicit Colouring(const PathGradientBrush& b)
+        : brush_(b), centre_(toRgbaF(emf::plus::toQColor(b.centerColor))),
+          mix_(b.flags & brushdata::kIsGammaCorrected ? lerpInLinearLight : lerp)
     {
         if (b.presetColors) {
             presetPositions_ = b.presetColors->positions;
@@ -65,20 +79,24 @@ public:
     RgbaF at(const RgbaF& boundary, double t) const
     {
         if (!presetColors_.empty())
-            return lookUp(presetPositions_, presetColors_, t, lerp);
+            return lookUp(presetPositions_, presetColors_, t, mix_);
         double factor = t;
         if (brush_.blend && !brush_.blend->factors.empty()) {
             factor = lookUp(brush_.blend->positions, brush_.blend->factors, t,
                             [](float a, float b, double k) { return float(a + (b - a) * k); });
         }
-        return lerp(boundary, centre_, factor);
+        return mix_(boundary, centre_, factor);
     }
 
     const RgbaF& centre() const { return centre_; }
 
+    // Two colours mixed as the brush mixes them (in linear light when gamma-corrected).
+    RgbaF mix(const RgbaF& x, const RgbaF& y, double t) const { return mix_(x, y, t); }
+
 private:
     const PathGradientBrush& brush_;
     RgbaF centre_;
+    RgbaF (*mix_)(const RgbaF&, const RgbaF&, double);
     std::vector<float> presetPositions_;
     std::vector<RgbaF> presetColors_;
 };
@@ -114,18 +132,11 @@ QPolygonF scaled(const QPolygonF& boundary, const QPointF& centre, QPointF focus
     return ring;
 }
 
-} // namespace
-
-void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
-                      const QTransform& worldToOutput)
+// Paints the gradient inside its boundary (brush space) through brushToOutput, within the
+// figure output.
+void paintGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                   const QPolygonF& boundary, const QTransform& toOutput)
 {
-    const QPolygonF boundary = boundaryOf(brush);
-    if (boundary.size() < 3)
-        return;
-    QTransform toOutput;
-    if (brush.transform && usable(*brush.transform))
-        toOutput = toQTransform(*brush.transform);
-    toOutput *= worldToOutput;
     const QPointF centre = toQPointF(brush.center);
     const QPointF focus = brush.focusScales ? QPointF(std::clamp<double>(brush.focusScales->x, 0, 1),
                                                       std::clamp<double>(brush.focusScales->y, 0, 1))
@@ -173,7 +184,7 @@ void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathG
         // Each edge's band takes the colours of its two ends.
         for (qsizetype i = 0; i < boundary.size(); ++i) {
             const qsizetype j = (i + 1) % boundary.size();
-            const RgbaF edge = lerp(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
+            const RgbaF edge = colouring.mix(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
             const QPointF quad[4] = {outerRing[i], outerRing[j], innerRing[j], innerRing[i]};
             painter.setBrush(toQColor(colouring.at(edge, t)));
             painter.drawConvexPolygon(quad, 4);
@@ -184,6 +195,54 @@ void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathG
     painter.setBrush(toQColor(colouring.at(colouring.centre(), 1.0)));
     painter.drawPolygon(core);
     painter.restore();
+}
+
+// A gradient laid side by side beyond its boundary: one copy of its bounding box is drawn
+// into a tile at about the output's resolution, and the tile repeats as the wrap mode says.
+void fillTiled(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush, const QPolygonF& boundary,
+               const QTransform& toOutput, WrapMode wrap)
+{
+    const QRectF box = boundary.boundingRect();
+    if (!(box.width() > 0) || !(box.height() > 0))
+        return;
+    const double pixelsX = box.width() * std::hypot(toOutput.m11(), toOutput.m12());
+    const double pixelsY = box.height() * std::hypot(toOutput.m21(), toOutput.m22());
+    if (!std::isfinite(pixelsX) || !std::isfinite(pixelsY))
+        return;
+    const QSize size(std::clamp(int(std::ceil(pixelsX)), 1, kMaxTileSide), std::clamp(int(std::ceil(pixelsY)), 1, kMaxTileSide));
+    const QTransform tileToBrush = QTransform::fromScale(box.width() / size.width(), box.height() / size.height())
+        * QTransform::fromTranslate(box.left(), box.top());
+    QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tilePainter(&tile);
+        QPainterPath whole;
+        whole.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
+        paintGradient(tilePainter, whole, brush, boundary, tileToBrush.inverted());
+    }
+    painter.fillPath(output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
+}
+
+} // namespace
+
+void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                      const QTransform& worldToOutput)
+{
+    const QPolygonF boundary = boundaryOf(brush);
+    if (boundary.size() < 3)
+        return;
+    QTransform toOutput;
+    if (brush.transform && usable(*brush.transform))
+        toOutput = toQTransform(*brush.transform);
+    toOutput *= worldToOutput;
+    // Clamp paints nothing outside the boundary, and neither mode does for a figure inside it
+    // (most are the boundary itself, up to a rounding error).
+    const WrapMode wrap = wrapModeOf(brush.wrapMode);
+    const QRectF reach = toOutput.mapRect(boundary.boundingRect()).adjusted(-1, -1, 1, 1);
+    if (wrap == WrapMode::Clamp || reach.contains(output.boundingRect()))
+        paintGradient(painter, output, brush, boundary, toOutput);
+    else
+        fillTiled(painter, output, brush, boundary, toOutput, wrap);
 }
 
 } // namespace emf::plus

@@ -10,9 +10,10 @@ namespace emf::plus {
 
 // Fills a figure in output pixels with a path gradient: from the colours of the boundary's
 // points to the centre colour at the centre point, shaped by the blend or the preset colours,
-// the centre colour filling the focus scales' inner boundary. Nothing is painted outside the
-// boundary. The gradient is drawn as rings between scaled copies of the boundary, about one
-// per output pixel of its radius.
+// the centre colour filling the focus scales' inner boundary. With the Clamp wrap mode (GDI+'s
+// default for these brushes) nothing is painted outside the boundary; the others repeat the
+// boundary's bounding box, mirrored as they say. The gradient is drawn as rings between
+// scaled copies of the boundary, about one per output pixel of its radius.
 void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
                       const QTransform& worldToOutput);
 

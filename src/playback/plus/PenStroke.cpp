@@ -386,7 +386,7 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, std::uint32_t penId)
         return;
     const QImage* texture = nullptr;
     if (const auto* textured = std::get_if<TextureBrush>(&pen->brush))
-        texture = p.objects().image(penId, [&](const PlusObject&) { return textureImage(*textured); });
+        texture = p.objects().image(penId, [&](const PlusObject&) { return textureTile(*textured); });
     strokeFigure(p, world, *pen, texture);
 }
 

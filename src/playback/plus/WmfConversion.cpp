@@ -20,6 +20,8 @@ constexpr std::size_t kPlaceableHeaderSize = 22;
 constexpr std::size_t kWmfHeaderSize = 18;
 constexpr std::uint16_t kWmfHeaderWords = 9;
 constexpr std::size_t kRecordHeaderSize = 6; // size in words, function
+// The resolution of a picture whose placeable header gives none, or that has none.
+constexpr std::uint16_t kTwipsPerInch = 1440;
 // The converted file stays within what an EMF file read from disk may hold; a WMF record
 // grows by a few bytes at most in its EMF form.
 constexpr std::size_t kMaxOutput = std::size_t(1) << 30;
@@ -621,9 +623,13 @@ std::vector<std::byte> Converter::finish(double inch)
 }
 
 // The WMF header after the placeable one: some writers pad the placeable header to 24 bytes.
-std::optional<std::size_t> wmfHeaderAt(std::span<const std::byte> wmf)
+// A picture without a placeable header starts with its WMF header.
+std::optional<std::size_t> wmfHeaderAt(std::span<const std::byte> wmf, bool placeable)
 {
-    for (const std::size_t offset : {kPlaceableHeaderSize, kPlaceableHeaderSize + 2}) {
+    static constexpr std::size_t kAfterPlaceable[] = {kPlaceableHeaderSize, kPlaceableHeaderSize + 2};
+    static constexpr std::size_t kAtStart[] = {0};
+    const auto offsets = placeable ? std::span<const std::size_t>(kAfterPlaceable) : std::span<const std::size_t>(kAtStart);
+    for (const std::size_t offset : offsets) {
         ByteCursor c(wmf);
         c.seek(offset);
         const std::uint16_t type = c.u16();
@@ -634,19 +640,56 @@ std::optional<std::size_t> wmfHeaderAt(std::span<const std::byte> wmf)
     return std::nullopt;
 }
 
-} // namespace
+struct WmfBox {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+    std::uint16_t inch = 0;
+};
 
-std::optional<ConvertedWmf> convertPlaceableWmf(std::span<const std::byte> wmf)
+// The placeable header's bounding box and resolution.
+std::optional<WmfBox> placeableBox(std::span<const std::byte> wmf)
 {
     ByteCursor c(wmf);
     if (c.u32() != kPlaceableKey)
         return std::nullopt;
     c.u16(); // handle
-    const std::int16_t left = c.i16(), top = c.i16(), right = c.i16(), bottom = c.i16();
-    const std::uint16_t inch = c.u16();
-    const auto header = wmfHeaderAt(wmf);
-    if (!c.ok() || !header || right <= left || bottom <= top)
+    WmfBox box;
+    box.left = c.i16();
+    box.top = c.i16();
+    box.right = c.i16();
+    box.bottom = c.i16();
+    box.inch = c.u16();
+    if (!c.ok())
         return std::nullopt;
+    return box;
+}
+
+// A box given from outside, on whole units of the picture's logical space.
+std::optional<WmfBox> boxOf(const std::optional<QRectF>& bounds)
+{
+    if (!bounds)
+        return std::nullopt;
+    const QRectF r = bounds->normalized();
+    const auto unit = [](double v) -> std::optional<std::int16_t> {
+        if (!std::isfinite(v) || std::abs(v) > 32767)
+            return std::nullopt;
+        return std::int16_t(std::lround(v));
+    };
+    const auto left = unit(r.left()), top = unit(r.top()), right = unit(r.right()), bottom = unit(r.bottom());
+    if (!left || !top || !right || !bottom)
+        return std::nullopt;
+    return WmfBox{*left, *top, *right, *bottom, 0};
+}
+
+} // namespace
+
+std::optional<ConvertedWmf> convertWmf(std::span<const std::byte> wmf, const std::optional<QRectF>& bounds)
+{
+    const auto placeable = placeableBox(wmf);
+    const auto box = placeable ? placeable : boxOf(bounds);
+    const auto header = wmfHeaderAt(wmf, placeable.has_value());
+    if (!box || !header || box->right <= box->left || box->bottom <= box->top)
+        return std::nullopt;
+    ByteCursor c(wmf);
     c.seek(*header + 4);
     c.u16();                                 // version
     c.u32();                                 // size
@@ -655,7 +698,7 @@ std::optional<ConvertedWmf> convertPlaceableWmf(std::span<const std::byte> wmf)
     if (!c.ok())
         return std::nullopt;
 
-    Converter converter(objects, left, top, right, bottom);
+    Converter converter(objects, box->left, box->top, box->right, box->bottom);
     while (c.remaining() >= kRecordHeaderSize && !converter.full()) {
         const std::uint32_t words = c.u32();
         const std::uint16_t function = c.u16();
@@ -666,8 +709,8 @@ std::optional<ConvertedWmf> convertPlaceableWmf(std::span<const std::byte> wmf)
             break;
     }
     ConvertedWmf converted;
-    converted.emf = converter.finish(inch > 0 ? inch : 1440);
-    converted.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+    converted.emf = converter.finish(box->inch > 0 ? box->inch : kTwipsPerInch);
+    converted.bounds = QRectF(QPointF(box->left, box->top), QPointF(box->right, box->bottom));
     return converted;
 }
 

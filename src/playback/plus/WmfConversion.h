@@ -16,14 +16,15 @@ namespace emf::plus {
 
 struct ConvertedWmf {
     std::vector<std::byte> emf; // a whole EMF file
-    // The placeable header's bounding box: the picture's extent in its own logical units,
-    // which is the space an image's source rectangle is given in.
+    // The bounding box: the picture's extent in its own logical units, which is the space an
+    // image's source rectangle is given in.
     QRectF bounds;
 };
 
-// Nothing unless the bytes start with a placeable header (without one the picture has no
-// size) followed by a WMF header. The records are read up to META_EOF or the first record
-// that does not fit.
-std::optional<ConvertedWmf> convertPlaceableWmf(std::span<const std::byte> wmf);
+// A WMF picture, with its placeable header or without one: such a picture carries no size
+// of its own, so the bounds its EMF+ image is drawn from (in the picture's logical units)
+// stand for the placeable header's box. Nothing unless the bytes hold a WMF header and a box
+// is known. The records are read up to META_EOF or the first record that does not fit.
+std::optional<ConvertedWmf> convertWmf(std::span<const std::byte> wmf, const std::optional<QRectF>& bounds);
 
 } // namespace emf::plus
