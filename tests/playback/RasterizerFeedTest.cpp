@@ -1,9 +1,9 @@
 // Figures are handed to Qt's rasterizers in pieces (RasterizerFeed.h): tall edges cut
 // (ShortEdges.h), subpaths grouped by rows (RowSlabs.h), wide strokes as outlines in row
-// slabs, and heavy figures filled through a coverage mask of our own (CoverageFill.h). The
-// pieces must keep the shape: the pixels come out as the whole figure's, a few levels of
-// coverage apart at most where an edge was cut or a mask stands in for Qt's rasterizer, and
-// exactly where only rows were grouped.
+// slabs or with their tall edges cut, and heavy figures filled through a coverage mask of our
+// own (CoverageFill.h). The pieces must keep the shape: the pixels come out as the whole
+// figure's, a few levels of coverage apart at most where an edge was cut or a mask stands in
+// for Qt's rasterizer, and exactly where only rows were grouped.
 
 #include "CoverageFill.h"
 #include "RowSlabs.h"
@@ -28,6 +28,9 @@ namespace {
 const QSize kSurface(160, 420);
 // A cut point off the rasterizer's grid moves an edge's coverage by this much at most.
 constexpr int kCutRounding = 5;
+// A wide pen's outline has its points off the grid, and its long slanted edges cut into many
+// pieces: a pixel's coverage moves this much at most.
+constexpr int kOutlineCutRounding = 8;
 // Curves flattened into lines other than the rasterizer's move a pixel's coverage this much.
 constexpr int kCurveRounding = 16;
 
@@ -258,6 +261,37 @@ TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
         const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
         ASSERT_TRUE(anyInk(qt));
         EXPECT_EQ(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeFigure(p, figure); })), 0);
+    }
+}
+
+// Tall lines, a polyline down the surface and a closed triangle: the pen's outline with its
+// tall edges cut draws what QPainter does, a few levels apart where a cut moved an edge,
+// through either entry.
+TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
+{
+    const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
+    const std::vector<QPointF> diagonal = {{3.25, 2.5}, {157.5, 417.75}};
+    const std::vector<QPointF> triangle = {{20.5, 30.5}, {140.5, 60.5}, {60.5, 390.5}};
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(GetParam().pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    for (const auto& vertices : {zigzag, diagonal, triangle}) {
+        const bool closed = vertices.size() == 3;
+        QPainterPath figure(vertices[0]);
+        for (std::size_t i = 1; i < vertices.size(); ++i)
+            figure.lineTo(vertices[i]);
+        if (closed)
+            figure.closeSubpath();
+        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+        ASSERT_TRUE(anyInk(qt));
+        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
+                  kOutlineCutRounding);
+        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
+                  kOutlineCutRounding);
     }
 }
 

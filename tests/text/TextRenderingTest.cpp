@@ -384,4 +384,39 @@ TEST(TextRendering, GreyGlyphsStayInsideTheClip)
     EXPECT_EQ(image.pixel(200, 115) | 0xFF000000, 0xFFFFFFFF);
 }
 
+TEST(TextRendering, LargeCondensedGlyphsKeepTheirShapeColourAndClip)
+{
+    // Condensed glyphs too large for Qt's glyph cache come from the player's coverage cache:
+    // as tall as the upright run, narrower, blended in the text colour, cut by the clip, and
+    // the same at every play.
+    auto draw = [](int width, bool clipped) {
+        Page page(QStringLiteral("Arial"), -160);
+        page.writer.createFont(2, -160, QStringLiteral("Arial"), 400, false, false, false, 0, 0, 0, width);
+        page.writer.selectObject(2);
+        page.writer.setTextColor(kRed);
+        if (clipped)
+            page.writer.intersectClipRect(0, 0, 794, 180);
+        page.text(QStringLiteral("Hlg"), 100, 100);
+        return page.image();
+    };
+    const QRect upright = inkBounds(draw(0, false));
+    const QImage condensed = draw(30, false);
+    const QRect narrow = inkBounds(condensed);
+    ASSERT_FALSE(upright.isNull());
+    ASSERT_FALSE(narrow.isNull());
+    EXPECT_NEAR(narrow.top(), upright.top(), 1);
+    EXPECT_NEAR(narrow.bottom(), upright.bottom(), 1);
+    EXPECT_LT(narrow.width(), upright.width() * 3 / 4);
+    for (int y = narrow.top(); y <= narrow.bottom(); ++y)
+        for (int x = narrow.left(); x <= narrow.right(); ++x) {
+            const QRgb p = condensed.pixel(x, y);
+            ASSERT_EQ(qRed(p), 255) << x << "," << y;
+            ASSERT_EQ(qGreen(p), qBlue(p)) << x << "," << y;
+        }
+    EXPECT_EQ(draw(30, false), condensed);
+    const QImage clipped = draw(30, true);
+    EXPECT_GT(inkCount(clipped), 0);
+    EXPECT_EQ(inkCount(clipped), inkCount(clipped, QRect(0, 0, 794, 180)));
+}
+
 } // namespace

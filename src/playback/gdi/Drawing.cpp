@@ -130,12 +130,12 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
     const QRectF bounds = centred.controlPointRect();
     if (withinRasterLimits(bounds, player.surface())) {
         limitDashes(stroke, centred);
-        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeFigure(painter, centred); });
+        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeWithShortEdges(painter, centred); });
         return;
     }
     const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
     limitDashes(stroke, cut);
-    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeFigure(painter, cut); });
+    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeWithShortEdges(painter, cut); });
 }
 
 QRectF boundsOf(std::span<const QPointF> points)

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace emf::bitmaps {
@@ -68,6 +71,39 @@ void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool
     painter.fillPath(visible, gradient);
 }
 
+// std::lround of a shaded channel (0 to a little over 255, the weights being positive),
+// without the library call lround is, at every pixel of a triangle.
+int roundedChannel(double v)
+{
+    const int whole = int(v);
+    return v - whole >= 0.5 ? whole + 1 : whole;
+}
+
+// Where the horizontal line at y crosses a triangle, a pixel or so wide of the exact span
+// (the corners are within a 2^28 of the page, so rounding is far below that); nothing when
+// the line passes above or below it.
+std::optional<std::pair<double, double>> rowSpan(const QPointF& a, const QPointF& b, const QPointF& c, double y)
+{
+    constexpr double kMargin = 1e-6;
+    double left = std::numeric_limits<double>::infinity(), right = -left;
+    for (const auto& [from, to] : {std::pair(a, b), std::pair(b, c), std::pair(c, a)}) {
+        const double top = std::min(from.y(), to.y()), bottom = std::max(from.y(), to.y());
+        if (y < top - kMargin || y > bottom + kMargin)
+            continue;
+        if (bottom - top < kMargin) {
+            left = std::min({left, from.x(), to.x()});
+            right = std::max({right, from.x(), to.x()});
+            continue;
+        }
+        const double x = from.x() + (std::clamp(y, top, bottom) - from.y()) * (to.x() - from.x()) / (to.y() - from.y());
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    if (!(left <= right))
+        return std::nullopt;
+    return std::pair(left, right);
+}
+
 // Triangles shaded by their corners' colours, aliased as GDI fills them: every output pixel
 // whose centre lies in a triangle takes that triangle's shading at its centre. Triangles that
 // share an edge, in one record or in several, then meet without a seam.
@@ -117,7 +153,13 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
         for (int y = cells.top(); y <= cells.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y - box.top()));
             const double py = y + 0.5;
-            for (int x = cells.left(); x <= cells.right(); ++x) {
+            // Only the pixels near the triangle's span of the row are tested.
+            const std::optional<std::pair<double, double>> span = rowSpan(t[0].point, t[1].point, t[2].point, py);
+            if (!span)
+                continue;
+            const int first = std::max(cells.left(), int(std::floor(span->first)) - 1);
+            const int last = std::min(cells.right(), int(std::ceil(span->second)) + 1);
+            for (int x = first; x <= last; ++x) {
                 const double px = x + 0.5;
                 const double w1 = ((px - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
                                    - (t[2].point.x() - t[0].point.x()) * (py - t[0].point.y())) / area;
@@ -128,7 +170,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
                     continue;
                 auto channel = [&](std::size_t c) {
                     const double v = w0 * t[0].color[c] + w1 * t[1].color[c] + w2 * t[2].color[c];
-                    return std::clamp(int(std::lround(v)), 0, 255);
+                    return std::clamp(roundedChannel(v), 0, 255);
                 };
                 line[x - box.left()] = qRgb(channel(0), channel(1), channel(2));
             }

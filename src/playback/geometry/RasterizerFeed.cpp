@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <optional>
 
 namespace emf {
 
@@ -50,18 +51,31 @@ bool severalFigures(const QPainterPath& path)
     return false;
 }
 
-// Fills the row slabs of a wide pen's outline, as they are: the outline's edges are not cut,
-// its points lying off the rasterizer's grid, where a cut would move them.
-void fillOutlineSlabs(QPainter& painter, const std::vector<QPainterPath>& slabs)
+// Runs fill() with the pen's brush as the brush and no pen: the pen's outline is filled.
+template <typename Fill>
+void fillWithPen(QPainter& painter, Fill fill)
 {
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.brush());
-    for (const QPainterPath& slab : slabs)
-        painter.drawPath(slab);
+    fill();
     painter.setPen(pen);
     painter.setBrush(brush);
+}
+
+// Whether a figure reaches over more rows than the antialiasing rasterizer's band (see
+// strokeWithShortEdges).
+bool tallerThanBand(double height)
+{
+    return height > double(kMaxEdgeRows);
+}
+
+double heightOf(std::span<const QPointF> vertices)
+{
+    const auto [top, bottom] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                   [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    return top == vertices.end() ? 0.0 : bottom->y() - top->y();
 }
 
 } // namespace
@@ -94,7 +108,11 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
     painter.drawPolygon(drawn.data(), int(drawn.size()), rule);
 }
 
-void strokeFigure(QPainter& painter, const QPainterPath& figure)
+namespace {
+
+// Strokes a figure that makes a heavy outline as strokeFigure says; false when the figure
+// is left to draw. outline: the pen's outline, once it was made.
+bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
 {
     // Dashes, many figures or a long one make an outline of many edges: one heavy enough is
     // filled through a coverage mask, a solid one in row slabs. (A dash's outline takes a
@@ -102,31 +120,65 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
     const bool asOutline = strokesAsOutline(painter);
     const double dashes = dashesAlong(painter.pen(), figure);
     const double outlineElements = dashes > 0 ? 24 * dashes : 2.0 * figure.elementCount();
-    if (strokesWithOutline(painter)
-        && ((asOutline && severalFigures(figure)) || heavyFigure(outlineElements, figure.controlPointRect())
-            || heavyFigure(figure))) {
-        const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-        if (fillWithCoverage(painter, outline, painter.pen().brush()))
-            return;
-        if (asOutline) {
-            const std::vector<QPainterPath> slabs = rowSlabs(outline);
-            if (!slabs.empty()) {
-                fillOutlineSlabs(painter, slabs);
-                return;
-            }
-        }
+    if (!strokesWithOutline(painter)
+        || !((asOutline && severalFigures(figure)) || heavyFigure(outlineElements, figure.controlPointRect())
+             || heavyFigure(figure)))
+        return false;
+    outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    if (fillWithCoverage(painter, *outline, painter.pen().brush()))
+        return true;
+    if (!asOutline)
+        return false;
+    // The slabs are filled as they are: the outline's points lie off the rasterizer's grid,
+    // where cutting its edges would move them.
+    const std::vector<QPainterPath> slabs = rowSlabs(*outline);
+    if (slabs.empty())
+        return false;
+    fillWithPen(painter, [&] {
+        for (const QPainterPath& slab : slabs)
+            painter.drawPath(slab);
+    });
+    return true;
+}
+
+QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
+{
+    QPainterPath figure;
+    figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
+    if (closed)
+        figure.closeSubpath();
+    return figure;
+}
+
+} // namespace
+
+void strokeFigure(QPainter& painter, const QPainterPath& figure)
+{
+    std::optional<QPainterPath> outline;
+    if (!strokeHeavyFigure(painter, figure, outline))
+        painter.drawPath(figure);
+}
+
+void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
+{
+    std::optional<QPainterPath> outline;
+    if (strokeHeavyFigure(painter, figure, outline))
+        return;
+    if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
+        painter.drawPath(figure);
+        return;
     }
-    painter.drawPath(figure);
+    // The outline is filled as any figure is, its tall edges cut.
+    if (!outline)
+        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    fillWithPen(painter, [&] { fillFigure(painter, *outline); });
 }
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
-    if (strokesWithOutline(painter) && heavyFigure(vertices)) {
-        QPainterPath figure;
-        figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
-        if (closed)
-            figure.closeSubpath();
-        strokeFigure(painter, figure);
+    if (strokesWithOutline(painter)
+        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+        strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }
     if (closed)

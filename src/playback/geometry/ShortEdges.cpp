@@ -12,10 +12,7 @@ namespace {
 
 // The rasterizer's grid: a point goes to it as round(coordinate * 64).
 constexpr std::int64_t kGrid = 64;
-// The tallest piece of an edge, in rows: about the rasterizer's band height (its fixed 8 kB
-// cell pool, in bands of pool / cell size / 8 rows).
-constexpr std::int64_t kMaxRows = 32;
-constexpr std::int64_t kMaxRise = kMaxRows * kGrid;
+constexpr std::int64_t kMaxRise = kMaxEdgeRows * kGrid;
 // Coordinates beyond this many pixels are left alone (everything below stays far inside 64 bits).
 constexpr double kLimit = 1 << 24;
 
@@ -41,7 +38,7 @@ QPointF fromGrid(std::int64_t x, std::int64_t y)
 
 bool needsCutting(const QPointF& a, const QPointF& b)
 {
-    return a.x() != b.x() && std::abs(b.y() - a.y()) > double(kMaxRows);
+    return a.x() != b.x() && std::abs(b.y() - a.y()) > double(kMaxEdgeRows);
 }
 
 std::int64_t floorMod(std::int64_t v, std::int64_t m)

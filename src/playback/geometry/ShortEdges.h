@@ -22,6 +22,10 @@ namespace emf {
 // most 1/128 pixel to its side: a few levels of 255 on the pixels it crosses (4 at most over
 // the corpus). The cut points are chosen from the edge's top down whichever way it runs.
 
+// The tallest piece of an edge, in rows: about the rasterizer's band height (its fixed 8 kB
+// cell pool, in bands of pool / cell size / 8 rows).
+constexpr int kMaxEdgeRows = 32;
+
 // A closed polygon (as QPainter::drawPolygon takes it) with its tall slanted edges cut, the
 // closing edge included. Returns the vertices as they are when no edge needs cutting, or
 // the cut polygon, kept in scratch.

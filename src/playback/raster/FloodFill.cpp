@@ -111,18 +111,25 @@ FloodFill::Remembered* FloodFill::toRemember(const Area& area)
     if (!remembered || remembered->outlineKnown)
         return remembered;
     // Found by the last search: the pixels next to its runs and outside it, each of which the
-    // search tested and refused (a pixel next to several runs is listed for each).
+    // search tested and refused (a pixel next to several runs is listed for each). The rows
+    // beside a run are walked straight through the labels, the page's edges checked once.
     std::vector<std::size_t>& outline = remembered->outline;
-    auto take = [&](int x, int y) {
-        if (x >= 0 && x < width_ && y >= 0 && y < height_ && labels_[pixelAt(x, y)] != area.label)
-            outline.push_back(pixelAt(x, y));
+    auto take = [&](std::size_t pixel) {
+        if (labels_[pixel] != area.label)
+            outline.push_back(pixel);
     };
     for (const Run& run : runs_) {
-        take(run.left - 1, run.y);
-        take(run.right + 1, run.y);
-        for (int x = run.left; x <= run.right; ++x) {
-            take(x, run.y - 1);
-            take(x, run.y + 1);
+        if (run.left > 0)
+            take(pixelAt(run.left - 1, run.y));
+        if (run.right + 1 < width_)
+            take(pixelAt(run.right + 1, run.y));
+        for (const int y : {run.y - 1, run.y + 1}) {
+            if (y < 0 || y >= height_)
+                continue;
+            const std::size_t first = pixelAt(run.left, y);
+            const std::size_t end = first + std::size_t(run.right - run.left + 1);
+            for (std::size_t pixel = first; pixel < end; ++pixel)
+                take(pixel);
         }
     }
     remembered->outlineKnown = true;
@@ -223,37 +230,41 @@ template <typename Accepts> bool FloodFill::walkWith(QPoint seed, Accepts accept
     runs_.clear();
     const int w = width_;
     const int h = height_;
-    // The pixels read straight from the page's memory: QImage::constScanLine is not inlined.
-    const uchar* bits = bits_;
-    const qsizetype stride = stride_;
-    auto fillable = [&](int x, int y) {
-        std::uint8_t& state = state_[pixelAt(x, y)];
+    // The pixels read straight from the page's memory (QImage::constScanLine is not inlined),
+    // a row at a time.
+    auto pixelRow = [this](int y) { return reinterpret_cast<const QRgb*>(bits_ + y * stride_); };
+    auto stateRow = [this](int y) { return state_.data() + pixelAt(0, y); };
+    auto fillable = [&](std::uint8_t* states, const QRgb* pixels, int x) {
+        std::uint8_t& state = states[x];
         if (state == kUntested)
-            state = accepts(reinterpret_cast<const QRgb*>(bits + y * stride)[x]) ? kAccepted : kRefused;
+            state = accepts(pixels[x]) ? kAccepted : kRefused;
         return state == kAccepted;
     };
     std::vector<QPoint> pending{seed};
     while (!pending.empty() && !deadline.passedSometimes()) {
         const QPoint next = pending.back();
         pending.pop_back();
-        if (!fillable(next.x(), next.y()))
+        std::uint8_t* const states = stateRow(next.y());
+        const QRgb* const pixels = pixelRow(next.y());
+        if (!fillable(states, pixels, next.x()))
             continue;
         // The run of fillable pixels through the seed, then seeds above and below it.
         int left = next.x();
         int right = next.x();
-        while (left > 0 && fillable(left - 1, next.y()))
+        while (left > 0 && fillable(states, pixels, left - 1))
             --left;
-        while (right + 1 < w && fillable(right + 1, next.y()))
+        while (right + 1 < w && fillable(states, pixels, right + 1))
             ++right;
-        const auto row = state_.begin() + std::ptrdiff_t(pixelAt(0, next.y()));
-        std::fill(row + left, row + right + 1, std::uint8_t(kFilled));
+        std::fill(states + left, states + right + 1, std::uint8_t(kFilled));
         runs_.push_back({next.y(), left, right});
         for (int y : {next.y() - 1, next.y() + 1}) {
             if (y < 0 || y >= h)
                 continue;
+            std::uint8_t* const besideStates = stateRow(y);
+            const QRgb* const besidePixels = pixelRow(y);
             bool inRun = false;
             for (int x = left; x <= right; ++x) {
-                const bool ok = fillable(x, y);
+                const bool ok = fillable(besideStates, besidePixels, x);
                 if (ok && !inRun)
                     pending.emplace_back(x, y);
                 inRun = ok;

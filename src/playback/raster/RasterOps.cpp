@@ -26,39 +26,64 @@ std::uint8_t fromRop2(std::uint32_t rop2)
     return op;
 }
 
-std::uint32_t apply(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+namespace {
+
+// The general form: the union of the minterms the operation's truth table selects.
+std::uint32_t minterms(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint32_t d)
 {
-    switch (op) {
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFFFF;
-    case 0xCC: return s;
-    case 0xF0: return p;
-    case 0xAA: return d;
-    case 0x55: return ~d;
-    case 0x33: return ~s;
-    case 0x0F: return ~p;
-    case 0x66: return s ^ d;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x44: return s & ~d;
-    case 0x11: return ~(s | d);
-    case 0xBB: return ~s | d;
-    case 0xC0: return p & s;
-    case 0x5A: return p ^ d;
-    case 0xA0: return p & d;
-    case 0xFA: return p | d;
-    case 0xFB: return p | ~s | d;
-    case 0xB8: return ((p ^ d) & s) ^ p;
-    case 0xE2: return ((p ^ d) & s) ^ d;
-    default: break;
-    }
-    // The general form: the union of the minterms the operation's truth table selects.
     std::uint32_t result = 0;
     for (int i = 0; i < 8; ++i) {
         if ((op >> i) & 1)
             result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     }
     return result;
+}
+
+} // namespace
+
+// Calls use with the operation as a function of (p, s, d): its own expression for the
+// operations pages use, so that a loop over pixels made for it has no branch per pixel.
+template <typename Use>
+decltype(auto) withOperation(std::uint8_t op, Use&& use)
+{
+    using P = std::uint32_t;
+    switch (op) {
+    case 0x00: return use([](P, P, P) { return P(0); });
+    case 0xFF: return use([](P, P, P) { return P(0xFFFFFFFF); });
+    case 0xCC: return use([](P, P s, P) { return s; });
+    case 0xF0: return use([](P p, P, P) { return p; });
+    case 0xAA: return use([](P, P, P d) { return d; });
+    case 0x55: return use([](P, P, P d) { return ~d; });
+    case 0x33: return use([](P, P s, P) { return ~s; });
+    case 0x0F: return use([](P p, P, P) { return ~p; });
+    case 0x66: return use([](P, P s, P d) { return s ^ d; });
+    case 0x88: return use([](P, P s, P d) { return s & d; });
+    case 0xEE: return use([](P, P s, P d) { return s | d; });
+    case 0x44: return use([](P, P s, P d) { return s & ~d; });
+    case 0x11: return use([](P, P s, P d) { return ~(s | d); });
+    case 0xBB: return use([](P, P s, P d) { return ~s | d; });
+    case 0xC0: return use([](P p, P s, P) { return p & s; });
+    case 0x5A: return use([](P p, P, P d) { return p ^ d; });
+    case 0xA0: return use([](P p, P, P d) { return p & d; });
+    case 0xFA: return use([](P p, P, P d) { return p | d; });
+    case 0xFB: return use([](P p, P s, P d) { return p | ~s | d; });
+    case 0xB8: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ p; });
+    case 0xE2: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ d; });
+    // The mix modes of lines and fills that the names above leave out.
+    case 0x05: return use([](P p, P, P d) { return ~(p | d); });
+    case 0x0A: return use([](P p, P, P d) { return ~p & d; });
+    case 0x50: return use([](P p, P, P d) { return p & ~d; });
+    case 0x5F: return use([](P p, P, P d) { return ~(p & d); });
+    case 0xA5: return use([](P p, P, P d) { return ~(p ^ d); });
+    case 0xAF: return use([](P p, P, P d) { return ~p | d; });
+    case 0xF5: return use([](P p, P, P d) { return p | ~d; });
+    default: return use([op](P p, P s, P d) { return minterms(op, p, s, d); });
+    }
+}
+
+std::uint32_t apply(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    return withOperation(op, [&](auto operation) { return operation(p, s, d); });
 }
 
 } // namespace rop
@@ -135,7 +160,8 @@ namespace {
 // A ROP2 layer combined with the target: the layer is the pattern, nothing else takes part.
 // Most of a layer is often untouched (transparent): such runs are skipped four pixels at a
 // time once one is met.
-void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::uint8_t op, const QImage& layer)
+template <typename Operation>
+void applyLayer(QImage& target, const QRect& area, const QRect& clipped, const QImage& layer, Operation operation)
 {
     const int width = clipped.width();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
@@ -145,9 +171,9 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::ui
             const QRgb p = pattern[i];
             const int amount = qAlpha(p);
             if (amount == 255) {
-                out[i] = rop::apply(op, p, 0, out[i]) | 0xFF000000;
+                out[i] = operation(p, 0, out[i]) | 0xFF000000;
             } else if (amount != 0) {
-                out[i] = mix(out[i], rop::apply(op, straight(p), 0, out[i]) & 0x00FFFFFF, amount);
+                out[i] = mix(out[i], operation(straight(p), 0, out[i]) & 0x00FFFFFF, amount);
             } else {
                 while (i + 4 < width && ((pattern[i + 1] | pattern[i + 2] | pattern[i + 3] | pattern[i + 4]) >> 24) == 0)
                     i += 4;
@@ -156,11 +182,36 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, std::ui
     }
 }
 
+// A source combined with the target and one pattern colour, the commonest transfer: the
+// loop is made for the operation.
+template <typename Operation>
+void applySource(QImage& target, const QRect& area, const QRect& clipped, const QImage& source, QRgb pattern,
+                 Operation operation)
+{
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + clipped.left();
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - area.top())) + (clipped.left() - area.left());
+        for (int i = 0, width = clipped.width(); i < width; ++i) {
+            const int amount = qAlpha(in[i]);
+            if (amount == 255)
+                out[i] = operation(pattern, in[i], out[i]) | 0xFF000000;
+            else if (amount != 0)
+                out[i] = mix(out[i], operation(pattern, straight(in[i]), out[i]) & 0x00FFFFFF, amount);
+        }
+    }
+}
+
 // The operation on the pixels of clipped, a part of area.
 void applyToPart(QImage& target, const QRect& area, const QRect& clipped, const RasterInputs& in)
 {
     if (in.pattern && !in.coverage && !in.source && !in.mask) {
-        applyLayer(target, area, clipped, in.op, *in.pattern);
+        rop::withOperation(in.op, [&](auto operation) { applyLayer(target, area, clipped, *in.pattern, operation); });
+        return;
+    }
+    if (in.source && !in.pattern && !in.coverage && !in.mask) {
+        rop::withOperation(in.op, [&](auto operation) {
+            applySource(target, area, clipped, *in.source, in.patternColor, operation);
+        });
         return;
     }
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {

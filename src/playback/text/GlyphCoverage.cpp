@@ -31,7 +31,21 @@ CoverageCurve makeCurve()
     return curve;
 }
 
+CoverageCurve makeLinear()
+{
+    CoverageCurve curve{};
+    for (std::size_t coverage = 0; coverage < curve.size(); ++coverage)
+        curve[coverage] = std::uint8_t(coverage);
+    return curve;
+}
+
 } // namespace
+
+const CoverageCurve& linearCoverage()
+{
+    static const CoverageCurve curve = makeLinear();
+    return curve;
+}
 
 const CoverageCurve& greyTextCurve()
 {
@@ -74,16 +88,17 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         maskPainter->drawGlyphRun(QPointF(), run);
     }
 
-    // Each coverage straight to its premultiplied pixel in the text colour (a page's runs share
-    // a colour or two: the table is kept for the last one).
+    // Each coverage straight to its premultiplied pixel in the text colour, a translucent one
+    // weighing as much less as it lets through (a page's runs share a colour or two: the
+    // table is kept for the last one).
     thread_local std::array<QRgb, 256> pixelFor{};
     thread_local QRgb tableColour = 0;
     thread_local const CoverageCurve* tableCurve = nullptr;
-    const QRgb rgb = color.rgb();
+    const QRgb rgb = color.rgba();
     if (tableCurve != &curve || tableColour != rgb) {
-        const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
+        const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb), alpha = qAlpha(rgb);
         for (std::size_t a = 0; a < pixelFor.size(); ++a) {
-            const int weight = curve[a];
+            const int weight = (curve[a] * alpha + 127) / 255;
             pixelFor[a] = qRgba((red * weight + 127) / 255, (green * weight + 127) / 255,
                                 (blue * weight + 127) / 255, weight);
         }

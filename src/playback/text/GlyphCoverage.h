@@ -21,6 +21,8 @@ using CoverageCurve = std::array<std::uint8_t, 256>;
 
 // The curve of GDI's grey text.
 const CoverageCurve& greyTextCurve();
+// Every coverage blends as much as it covers, as Qt blends glyphs.
+const CoverageCurve& linearCoverage();
 
 // Draws the run (positions in glyph space, mapped to the output by shape) through the curve.
 // Runs larger than a mask is worth are drawn directly.

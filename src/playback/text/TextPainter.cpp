@@ -1,6 +1,7 @@
 #include "playback/text/TextPainter.h"
 
 #include "GlyphCoverage.h"
+#include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QGlyphRun>
@@ -155,6 +156,14 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         // the run's whole slanted bounding box for a few tenths of a point of overlap.
         if (rendering.grey && (shape.isIdentity() || isQuarterTurn(shape))) {
             drawGlyphRunWithCurve(painter, run, shape, color, greyTextCurve());
+            painter.setTransform(shape);
+            continue;
+        }
+        // Stretched or mirrored glyphs too large for Qt's glyph cache: Qt would fill their
+        // outlines at every draw, the mask takes them from the coverage cache, blended as Qt
+        // blends them.
+        if (rendering.grey && shape.type() <= QTransform::TxScale && drawsFromOutlines(run, shape)) {
+            drawGlyphRunWithCurve(painter, run, shape, color, linearCoverage());
             painter.setTransform(shape);
             continue;
         }

@@ -2,8 +2,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace emf {
+
+// The monotonic clock at the kernel's tick (a few milliseconds): read between every two
+// records, it costs a few nanoseconds where the precise clock costs some thirty, for a
+// limit counted in seconds.
+struct CoarseClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<CoarseClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() noexcept
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
 
 // The time a playback may take: a last resort for pages whose records cost more than any
 // real page's, so that a window drawing one does not freeze for long. Once it has passed,
@@ -14,7 +33,7 @@ namespace emf {
 // in force on the thread take the earlier end.
 class Deadline {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = CoarseClock;
 
     explicit Deadline(Clock::duration budget) : end_(endAfter(budget)), outer_(innermost())
     {

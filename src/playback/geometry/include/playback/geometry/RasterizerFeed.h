@@ -25,13 +25,20 @@ void fillWithColor(QPainter& painter, const QPainterPath& figure, const QColor& 
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch);
 
-// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy line is
-// stroked as strokeFigure strokes it.
-void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);
-
 // QPainter::drawPath with no brush: strokes the figure with the pen. A pen wider than a
 // pixel under antialiasing on a figure of many pieces spread down the page is turned into
-// its outline here, as Qt's own stroking does, and the outline filled in row slabs.
+// its outline here, as Qt's own stroking does, and the outline filled in row slabs: the
+// pixels come out exactly as Qt's.
 void strokeFigure(QPainter& painter, const QPainterPath& figure);
+
+// As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
+// its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
+// own outline with the edges whole, at the cost of their height in every band (a
+// millisecond for one round-capped line across the page at 300 dpi).
+void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
+
+// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
+// is stroked as strokeWithShortEdges strokes it.
+void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);
 
 } // namespace emf
