@@ -168,10 +168,12 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
         painter.drawPath(figure);
         return;
     }
-    // The outline is filled as any figure is, its tall edges cut.
+    // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall
+    // edges cut. (The player's rasterizer would follow the round caps' curves with lines of
+    // its own, a dozen levels of 255 off the stroke Qt draws for the same pen elsewhere.)
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    fillWithPen(painter, [&] { fillFigure(painter, *outline); });
+    fillWithPen(painter, [&] { painter.drawPath(withShortEdges(*outline)); });
 }
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
