@@ -3,6 +3,7 @@
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -74,6 +75,11 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     QPainter* maskPainter =
         qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
     if (!maskPainter) {
+        if (qtFillsOutlines(run, shape)) {
+            painter.setTransform(QTransform());
+            fillWithColor(painter, runOutline(run, shape), color);
+            return;
+        }
         painter.setTransform(shape);
         painter.setPen(color);
         painter.drawGlyphRun(QPointF(), run);
@@ -83,6 +89,9 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     const QTransform toMask = shape * QTransform::fromTranslate(-box.left(), -box.top());
     if (drawsFromOutlines(run, toMask)) {
         addGlyphCoverage(mask, box.size(), run, toMask);
+    } else if (tooLargeToKeep(run, toMask)) {
+        maskPainter->setTransform(QTransform());
+        fillWithColor(*maskPainter, runOutline(run, toMask), Qt::black);
     } else {
         maskPainter->setTransform(toMask);
         maskPainter->drawGlyphRun(QPointF(), run);

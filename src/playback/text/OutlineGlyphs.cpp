@@ -113,10 +113,41 @@ void addCoverage(QImage& mask, QSize area, const Coverage& coverage, QPoint at)
 
 } // namespace
 
+namespace {
+
+double emOnDevice(const QGlyphRun& run, const QTransform& toDevice)
+{
+    return run.rawFont().pixelSize() * std::sqrt(std::abs(toDevice.determinant()));
+}
+
+} // namespace
+
 bool drawsFromOutlines(const QGlyphRun& run, const QTransform& toDevice)
 {
-    const double em = run.rawFont().pixelSize() * std::sqrt(std::abs(toDevice.determinant()));
+    const double em = emOnDevice(run, toDevice);
     return em > kLargestRenderedByQt && em <= kLargestCached;
+}
+
+bool qtFillsOutlines(const QGlyphRun& run, const QTransform& toDevice)
+{
+    return emOnDevice(run, toDevice) > kLargestRenderedByQt;
+}
+
+bool tooLargeToKeep(const QGlyphRun& run, const QTransform& toDevice)
+{
+    return emOnDevice(run, toDevice) > kLargestCached;
+}
+
+QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice)
+{
+    const QRawFont font = run.rawFont();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+        outline.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
+    return toDevice.map(outline);
 }
 
 void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice)

@@ -7,16 +7,29 @@
 // walks the whole outline again for each band, so a run of large glyphs costs about the square
 // of its size: text at 600 dpi took ten times longer per pixel than at 150 dpi. Here each
 // glyph is filled on its own, with the same outline and the same scan converter, once per
-// quarter-pixel position, and kept for the next time it is drawn.
+// quarter-pixel position, and kept for the next time it is drawn. Glyphs too large to keep,
+// and runs too large for a mask, are filled, the run as one outline as Qt fills it, by the
+// player's own rasterizer: Qt's hands every few hundred spans of a large fill to its thread
+// pool and waits for it, so a page of poster-sized text spent most of its time waking
+// threads.
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainterPath>
 #include <QTransform>
 
 namespace emf {
 
 // Whether Qt would draw the run's glyphs from their outlines through this transform.
 bool drawsFromOutlines(const QGlyphRun& run, const QTransform& toDevice);
+
+// Whether Qt draws the run's glyphs from their outlines through this transform, kept or not.
+bool qtFillsOutlines(const QGlyphRun& run, const QTransform& toDevice);
+// Whether Qt would draw the run's glyphs from their outlines, and they are too large to keep.
+bool tooLargeToKeep(const QGlyphRun& run, const QTransform& toDevice);
+
+// The outline of the run's glyphs placed by toDevice, as Qt fills it when it draws the run.
+QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice);
 
 // Adds the coverage of the run's glyphs, placed by toDevice, to the alpha of a premultiplied
 // ARGB32 mask whose colour channels are 0 (black), within the mask's top left `area`.
