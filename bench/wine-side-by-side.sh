@@ -41,7 +41,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 x86_64-w64-mingw32-gcc -O2 -o "$out/wine_play.exe" bench/wine/wine_play.c -lgdi32
-export WINEPREFIX=${WINEPREFIX:-$PWD/$out/wineprefix} WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$(realpath -m "$out")/wineprefix} WINEDEBUG=-all
 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1 || true
 # A server that stays up between the Wine processes: its start is no part of any timing, but
 # would make the run much longer. It is stopped at the end.
