@@ -111,10 +111,6 @@ void addCoverage(QImage& mask, QSize area, const Coverage& coverage, QPoint at)
     }
 }
 
-} // namespace
-
-namespace {
-
 double emOnDevice(const QGlyphRun& run, const QTransform& toDevice)
 {
     return run.rawFont().pixelSize() * std::sqrt(std::abs(toDevice.determinant()));

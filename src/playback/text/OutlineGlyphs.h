@@ -20,7 +20,8 @@
 
 namespace emf {
 
-// Whether Qt would draw the run's glyphs from their outlines through this transform.
+// Whether Qt would draw the run's glyphs from their outlines through this transform, and
+// they are small enough to keep in the coverage cache.
 bool drawsFromOutlines(const QGlyphRun& run, const QTransform& toDevice);
 
 // Whether Qt draws the run's glyphs from their outlines through this transform, kept or not.
