@@ -226,8 +226,9 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
                 const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                   std::abs(qBlue(a) - qBlue(b))});
                 if (d > worst) { worst = d; worstAt = QPoint(x, y); }
-                if (!clip.contains(QPoint(x, y)))
+                if (!clip.contains(QPoint(x, y))) {
                     ASSERT_EQ(b, qRgb(250, 240, 10)) << "outside the clip at " << x << "," << y;
+                }
             }
         // Qt's 1/64 grid moves a pixel's coverage by a level or two.
         EXPECT_LE(worst, 3) << "alpha " << colour.alpha() << " worst at " << worstAt.x() << "," << worstAt.y();

@@ -138,18 +138,6 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
     withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeWithShortEdges(painter, cut); });
 }
 
-QRectF boundsOf(std::span<const QPointF> points)
-{
-    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (const QPointF& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
 // Appends the elements of a figure after its first point to a path.
 void appendTail(QPainterPath& path, const QPainterPath& figure)
 {

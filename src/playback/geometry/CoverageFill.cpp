@@ -1,6 +1,7 @@
 #include "CoverageFill.h"
 
 #include "CoverageRaster.h"
+#include "playback/geometry/OutputGeometry.h"
 
 #include <QImage>
 #include <QRegion>
@@ -466,18 +467,6 @@ bool fillThroughRaster(QPainter& painter, const Figure& figure, const QRectF& bo
     addFigure(coverage, figure);
     paintCoverage(painter, coverage, box, brush, rule);
     return true;
-}
-
-QRectF boundsOf(std::span<const QPointF> polygon)
-{
-    double top = polygon[0].y(), bottom = top, left = polygon[0].x(), right = left;
-    for (const QPointF& p : polygon) {
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 } // namespace

@@ -112,6 +112,18 @@ bool insideBox(const QPainterPath& figure, const QRectF& box)
 
 } // namespace
 
+QRectF boundsOf(std::span<const QPointF> points)
+{
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 QRect pixelsWithin(const QRectF& bounds, const QRect& box)
 {
     if (box.isEmpty())

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <span>
+
 namespace emf {
 
 // Geometry in output pixels, made safe for the rasterizer. Metafiles may place figures
@@ -18,6 +20,9 @@ namespace emf {
 // cut to the box before anything is rounded, so bounds of any size (2^31 pixels off, infinite,
 // not a number) give a box that integer arithmetic is safe on; nothing touched is empty.
 QRect pixelsWithin(const QRectF& bounds, const QRect& box);
+
+// The smallest box holding every point of a figure given as a span; not for an empty one.
+QRectF boundsOf(std::span<const QPointF> points);
 
 // True when a figure with these bounds may go to the painter as it is.
 bool withinRasterLimits(const QRectF& bounds, const QRectF& surface);
