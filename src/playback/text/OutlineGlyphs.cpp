@@ -134,16 +134,19 @@ bool tooLargeToKeep(const QGlyphRun& run, const QTransform& toDevice)
     return emOnDevice(run, toDevice) > kLargestCached;
 }
 
-QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice)
+QPainterPath runOutline(const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions,
+                        const QTransform& toDevice)
 {
-    const QRawFont font = run.rawFont();
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
         outline.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
     return toDevice.map(outline);
+}
+
+QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice)
+{
+    return runOutline(run.rawFont(), run.glyphIndexes(), run.positions(), toDevice);
 }
 
 void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice)

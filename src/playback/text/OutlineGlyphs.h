@@ -16,6 +16,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTransform>
 
 namespace emf {
@@ -31,6 +32,8 @@ bool tooLargeToKeep(const QGlyphRun& run, const QTransform& toDevice);
 
 // The outline of the run's glyphs placed by toDevice, as Qt fills it when it draws the run.
 QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice);
+QPainterPath runOutline(const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions,
+                        const QTransform& toDevice);
 
 // Adds the coverage of the run's glyphs, placed by toDevice, to the alpha of a premultiplied
 // ARGB32 mask whose colour channels are 0 (black), within the mask's top left `area`.

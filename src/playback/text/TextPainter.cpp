@@ -45,11 +45,7 @@ QRectF surfaceOf(const QPainter& painter, const QRectF& bounds)
 void fillOutlines(QPainter& painter, const QRawFont& font, const QList<quint32>& indexes,
                   const QList<QPointF>& positions, const QTransform& shape, const QColor& color)
 {
-    QPainterPath outlines;
-    outlines.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < indexes.size(); ++i)
-        outlines.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
-    QPainterPath output = shape.map(outlines);
+    QPainterPath output = runOutline(font, indexes, positions, shape);
     const QRectF surface = surfaceOf(painter, output.controlPointRect());
     if (!withinRasterLimits(output.controlPointRect(), surface))
         output = cutForFill(output, cuttingBox(surface, 0));
