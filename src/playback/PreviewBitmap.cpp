@@ -1,5 +1,10 @@
 #include "playback/PreviewBitmap.h"
 
+#include "BandChoice.h"
+#include "BandedPlay.h"
+
+#include <QThread>
+
 #include <QPainter>
 
 #include <algorithm>
@@ -33,9 +38,14 @@ PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafil
     bitmap.fill(Qt::white);
     PlaybackStats stats;
     if (page && !bitmap.isNull()) {
-        QPainter painter(&bitmap);
         const int bottom = landscape ? pixels.height() / 2 : pixels.height();
-        stats = play(*page, painter, QRectF(0, 0, pixels.width(), bottom), picture);
+        const QRectF destination(0, 0, pixels.width(), bottom);
+        if (const int bands = bandsFor(*page, QSize(pixels.width(), bottom), QThread::idealThreadCount()); bands > 1) {
+            stats = playInBands(bitmap, *page, destination, picture, bands);
+        } else {
+            QPainter painter(&bitmap);
+            stats = play(*page, painter, destination, picture);
+        }
     }
     bitmap.setDevicePixelRatio(ratio);
     return stats;

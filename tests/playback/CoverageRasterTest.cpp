@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,3 +238,36 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
 }
 
 } // namespace
+
+// A painter clipped to some rows of the page (a band drawn on a thread of its own) must give
+// those rows the coverage a painter over the whole page gives them: the sums may not change
+// with the rows the box starts at. The figures are a page's slanted stripes, whose edges start
+// far above the clip, under the page's own clip ending at row 877.
+TEST(CoverageRaster, RowsCoverAlikeWhereverTheClipStarts)
+{
+    const std::vector<std::vector<QPointF>> figures = {
+        {{747.29166666666663, 736}, {519.29166666666663, 880}, {527.29166666666663, 880}, {755.29166666666663, 736}},
+        {{596, 1017.8585858585859}, {794, 875.85858585858591}, {794, 879.85858585858591}, {596, 1021.8585858585859}},
+        {{596, 875.86111111111109}, {794, 732.86111111111109}, {794, 737.85858585858591}, {596, 879.85858585858591}},
+        {{596, 1004.8585858585859}, {794, 862.85858585858591}, {794, 866.85858585858591}, {596, 1008.8585858585859}},
+    };
+    const int bottom = 877;
+    auto filled = [&](const std::vector<QPointF>& figure, int top) {
+        QImage image(1240, 1000, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(0, top, 1240, bottom + 1 - top));
+        EXPECT_TRUE(emf::fillSolid(painter, figure, Qt::WindingFill, QColor(Qt::black)));
+        return image;
+    };
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        const QImage whole = filled(figures[f], 0);
+        for (const int top : {877, 870, 801, 737}) {
+            const QImage band = filled(figures[f], top);
+            for (int y = top; y <= bottom; ++y)
+                ASSERT_EQ(std::memcmp(whole.constScanLine(y), band.constScanLine(y), std::size_t(whole.bytesPerLine())), 0)
+                    << "figure " << f << ", row " << y << " under a clip from row " << top;
+        }
+    }
+}

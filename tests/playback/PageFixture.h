@@ -169,6 +169,9 @@ public:
     }
     void fillPage() { writer_.rectangle(-10, -10, width_ + 10, height_ + 10); }
 
+    // The finished metafile, for a test that plays it its own way.
+    QByteArray bytes() { return writer_.finish(); }
+
     // Plays the page onto a white image of its own size (or another size).
     QImage render() { return render(width_, height_); }
     QImage render(int width, int height) { return render(QSize(width, height), QRectF(0, 0, width, height)); }

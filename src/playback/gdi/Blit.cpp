@@ -61,16 +61,6 @@ int stepFor(double sourcePerOutput, bool roundUp = false)
     return int(std::min<double>(kMaxStep, step));
 }
 
-// What of the output can change: the surface, inside the clip. The painter is ready for
-// drawing in output coordinates.
-QRectF visibleOutput(RecordPlayer& player)
-{
-    QRectF visible = player.surface();
-    QPainter& painter = player.painter();
-    if (painter.hasClipping())
-        visible &= painter.clipBoundingRect();
-    return visible;
-}
 
 QPointF brushOrigin(const RecordPlayer& player)
 {
@@ -104,14 +94,62 @@ QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
     return path;
 }
 
+// The part of an image stretched over whole pixels (target, on the painter's device) that shows
+// on the device and inside the painter's clip, each pixel taken from the image pixel under its
+// centre. Qt's own scaling steps through the image's rows and columns from the first pixel it
+// draws, so where one source row gives way to the next would move with the clip; here every
+// pixel is placed on its own. Nothing on a device other than an image, or for an image not of
+// 32-bit pixels; an empty image when nothing shows.
+std::optional<std::pair<QPoint, QImage>> nearestPart(QPainter& painter, const QImage& image, const QRect& target,
+                                                     bool mirrorX, bool mirrorY)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || image.depth() != 32 || target.isEmpty() || image.isNull())
+        return std::nullopt;
+    painter.setTransform(QTransform());
+    QRect visible = target & QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect().toAlignedRect();
+    if (visible.isEmpty())
+        return std::pair(visible.topLeft(), QImage());
+    auto sourceOf = [](int pixel, int start, int length, int sourceLength, bool mirror) {
+        const int at = std::clamp(int(std::floor((pixel - start + 0.5) * sourceLength / length)), 0, sourceLength - 1);
+        return mirror ? sourceLength - 1 - at : at;
+    };
+    std::vector<int> columns(std::size_t(visible.width()));
+    for (int x = 0; x < visible.width(); ++x)
+        columns[std::size_t(x)] = sourceOf(visible.left() + x, target.left(), target.width(), image.width(), mirrorX);
+    QImage part(visible.size(), image.format());
+    for (int y = 0; y < visible.height(); ++y) {
+        const int row = sourceOf(visible.top() + y, target.top(), target.height(), image.height(), mirrorY);
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < visible.width(); ++x)
+            out[x] = in[columns[std::size_t(x)]];
+    }
+    return std::pair(visible.topLeft(), std::move(part));
+}
+
 // Draws a placed image, its transform followed by shift, on a painter whose device covers
 // surface. Far past the surface (turned and stretched 2^28 pixels out) the rasterizer walks the
 // image's long edges for seconds: the part on the surface is filled with the image as a
-// texture placed the same way, as Qt draws a turned image itself.
+// texture placed the same way, as Qt draws a turned image itself. An unsmoothed image on whole
+// pixels of an image is placed pixel by pixel (nearestPart).
 void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransform& shift, const QRectF& surface)
 {
     const QTransform toTarget = placed.imageToOutput * shift;
     const QPolygonF corners = toTarget.map(QPolygonF(QRectF(placed.image.rect())));
+    if (!placed.smooth && placed.area.pixels && toTarget.type() <= QTransform::TxScale) {
+        const QRectF target = corners.boundingRect();
+        if (target == QRectF(target.toAlignedRect()) && withinRasterLimits(target, surface)) {
+            if (const auto part = nearestPart(painter, placed.image, target.toAlignedRect(), toTarget.m11() < 0,
+                                              toTarget.m22() < 0)) {
+                if (!part->second.isNull())
+                    painter.drawImage(part->first, part->second);
+                return;
+            }
+        }
+    }
     if (withinRasterLimits(corners.boundingRect(), surface)) {
         painter.setTransform(toTarget);
         painter.drawImage(QPointF(0, 0), placed.image);
@@ -268,7 +306,7 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
     if (!invertible || placement.source.isEmpty())
         return std::nullopt;
     player.beginDrawing(QTransform());
-    QRectF visible = toSource.mapRect(visibleOutput(player)).adjusted(-2, -2, 2, 2) & placement.source;
+    QRectF visible = toSource.mapRect(player.pageVisibleBounds()).adjusted(-2, -2, 2, 2) & placement.source;
     if (!header->compressed() || header->compression == dib::kRle4 || header->compression == dib::kRle8)
         visible &= QRectF(0, 0, header->width, header->height);
     else

@@ -51,6 +51,7 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
     // right and bottom edges of a frame-sized rectangle, say) does not spill onto the rest of
     // the painter's device.
     const QRegion page = regionFromRect(destination.topLeft(), destination.bottomRight(), clipReach_);
+    pageBounds_ = surface_ & QRectF(page.boundingRect());
     if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
         initialClip_.intersect(ClipArea::pixels(page));
     selectDefaults();
@@ -175,6 +176,16 @@ double RecordPlayer::logicalToOutputScale() const
 {
     const QTransform& t = logicalToOutput();
     return std::sqrt(std::abs(t.determinant()));
+}
+
+QRectF RecordPlayer::pageVisibleBounds() const
+{
+    QRectF visible = pageBounds_;
+    for (const ClipArea* clip : {&dc_.clip, &dc_.metaClip}) {
+        if (!clip->isEverything())
+            visible &= QRectF(clip->region().boundingRect());
+    }
+    return visible;
 }
 
 void RecordPlayer::applyClip()

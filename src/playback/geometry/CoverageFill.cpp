@@ -103,14 +103,19 @@ bool heavyFigure(std::span<const QPointF> polygon)
 
 namespace {
 
-// The pixels of the figure's bounds that can show: on the device and inside the clip.
+// The pixels of the figure's bounds that can show: on the device, in the rows of the clip. A
+// row's coverage is summed from the box's left, so the box spans the figure's width on the
+// device whatever the clip: a painter clipped to a part of the page then gets the same
+// coverage there as one over the whole page.
 QRect visiblePart(const QPainter& painter, const QRectF& bounds)
 {
     QRect box = bounds.toAlignedRect();
     if (const QPaintDevice* device = painter.device())
         box &= QRect(0, 0, device->width(), device->height());
-    if (painter.hasClipping())
-        box &= painter.clipBoundingRect().toAlignedRect();
+    if (painter.hasClipping()) {
+        const QRect clip = painter.clipBoundingRect().toAlignedRect();
+        box &= QRect(box.left(), clip.top(), box.width(), clip.height());
+    }
     return box;
 }
 
@@ -427,7 +432,7 @@ void paintCoverage(QPainter& painter, CoverageRaster& coverage, const QRect& box
         std::optional<QRegion> clip;
         if (painter.hasClipping()) {
             clip = painter.clipRegion();
-            if (clip->rectCount() <= 1)
+            if (clip->rectCount() <= 1 && clip->boundingRect().contains(box))
                 clip.reset(); // the box lies inside it already
         }
         const SolidBlend blend(qPremultiply(brush.color().rgba()));

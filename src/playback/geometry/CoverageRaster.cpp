@@ -29,20 +29,19 @@ void CoverageRaster::begin(const QRect& box)
 void CoverageRaster::moveTo(const QPointF& p)
 {
     closeFigure();
-    start_ = current_ = p - QPointF(box_.topLeft());
+    start_ = current_ = p - origin();
 }
 
 void CoverageRaster::lineTo(const QPointF& p)
 {
-    const QPointF to = p - QPointF(box_.topLeft());
+    const QPointF to = p - origin();
     addEdge(current_, to);
     current_ = to;
 }
 
 void CoverageRaster::cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p)
 {
-    const QPointF origin(box_.topLeft());
-    const QPointF from = current_, a = c1 - origin, b = c2 - origin, to = p - origin;
+    const QPointF from = current_, a = c1 - origin(), b = c2 - origin(), to = p - origin();
     // Lines close enough to the curve (Wang's bound on its second differences).
     const QPointF d1 = from - 2 * a + b, d2 = a - 2 * b + to;
     const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
@@ -90,7 +89,7 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
         std::swap(a, b);
         direction = -1;
     }
-    if (b.y() <= 0 || a.y() >= box_.height() || std::min(a.x(), b.x()) >= width_)
+    if (b.y() <= box_.top() || a.y() >= box_.top() + box_.height() || std::min(a.x(), b.x()) >= width_)
         return; // above, below or right of every pixel
     if (!std::isfinite(a.x()) || !std::isfinite(b.x()))
         return;
@@ -98,26 +97,38 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
     edges_.push_back({a.x() - a.y() * dxdy, a.y(), b.y(), dxdy, direction});
 }
 
-// The edges in the order of the band each starts in (a counting sort: the bands are few).
+// The edges in the order of the band of kBandRows device rows each starts in (a counting
+// sort: the bands are few), those that start above the box by their bands as well. The cells
+// sum what the edges add in this order, so it is the same whichever rows the box holds: a
+// pixel's coverage does not change with the box's top by a rounding.
 void CoverageRaster::sortByFirstBand()
 {
-    const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
-    auto bandOf = [](const Edge& e) { return e.top <= 0 ? std::size_t(0) : std::size_t(e.top) / kBandRows; };
+    const double boxTop = box_.top();
+    auto deviceBand = [](double top) { return std::floor(top / kBandRows); };
+    const double firstBand = deviceBand(boxTop);
+    auto bandOf = [&](const Edge& e) {
+        return e.top <= boxTop ? std::size_t(0) : std::size_t(deviceBand(e.top) - firstBand);
+    };
+    const std::size_t bands = std::size_t(box_.height() / kBandRows + 2);
     bandStarts_.assign(bands + 1, 0);
     for (const Edge& edge : edges_)
         ++bandStarts_[bandOf(edge) + 1];
     for (std::size_t band = 0; band < bands; ++band)
         bandStarts_[band + 1] += bandStarts_[band];
+    const std::size_t firstEnd = bandStarts_[1];
     sorted_.resize(edges_.size());
     for (const Edge& edge : edges_)
         sorted_[bandStarts_[bandOf(edge)]++] = edge;
+    std::stable_sort(sorted_.begin(), sorted_.begin() + std::ptrdiff_t(firstEnd),
+                     [&](const Edge& a, const Edge& b) { return deviceBand(a.top) < deviceBand(b.top); });
 }
 
 // What an edge adds to the rows of one band, [top, bottom) of the box.
 void CoverageRaster::addLine(const Edge& e, int top, int bottom)
 {
-    const double y0 = std::max(e.top, double(top));
-    const double y1 = std::min(e.bottom, double(bottom));
+    const int firstRow = box_.top() + top;
+    const double y0 = std::max(e.top, double(firstRow));
+    const double y1 = std::min(e.bottom, double(box_.top() + bottom));
     if (y0 >= y1)
         return;
     int row = int(std::floor(y0));
@@ -126,7 +137,7 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
     while (from < y1) {
         const double to = std::min(y1, double(row + 1));
         const double x1 = e.x + to * e.dxdy;
-        addSpan(row - top, x0, x1, e.direction * (to - from));
+        addSpan(row - firstRow, x0, x1, e.direction * (to - from));
         from = to;
         x0 = x1;
         ++row;

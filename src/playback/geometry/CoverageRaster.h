@@ -54,9 +54,14 @@ public:
 
 private:
     // An edge from top to bottom; direction is -1 for one that runs upwards.
+    // In device rows and in columns from the box's left (x where the edge's line meets row 0):
+    // the rows are counted from the device's top, not the box's, so that an edge crosses a row
+    // at the same place whichever rows the box holds (a painter clipped to a band of the page
+    // gets the same coverage there as one that covers the whole page).
     struct Edge {
         double x, top, bottom, dxdy, direction;
     };
+    QPointF origin() const { return QPointF(box_.left(), 0); }
     static constexpr int kBandRows = 32;
     // Untouched cells between touched ones handed over as a run of their own, at the least.
     static constexpr int kShortestRun = 16;
@@ -131,10 +136,15 @@ void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
     active_.clear();
     std::size_t next = 0;
     const int height = box_.height();
-    for (int top = 0; top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
+    // The bands are whole bands of the device's rows (the first and last cut to the box), as
+    // the edges were sorted.
+    for (int top = 0, rows = 0; top < height; top += rows) {
+        const int deviceRow = box_.top() + top;
+        const int nextBand = (int(std::floor(double(deviceRow) / kBandRows)) + 1) * kBandRows;
+        const int bandEnd = std::min(nextBand, box_.top() + height);
+        rows = bandEnd - deviceRow;
         // Bands no edge reaches are skipped: the figure has no inside there.
-        if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= top + rows)) {
+        if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= bandEnd)) {
             if (next == sorted_.size())
                 break;
             continue;
@@ -143,11 +153,11 @@ void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
             rowFirst_[y] = width_;
             rowLast_[y] = -1;
         }
-        while (next < sorted_.size() && sorted_[next].top < top + rows)
+        while (next < sorted_.size() && sorted_[next].top < bandEnd)
             active_.push_back(&sorted_[next++]);
         for (const Edge* edge : active_)
             addLine(*edge, top, top + rows);
-        std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= top + rows; });
+        std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= bandEnd; });
         for (int y = 0; y < rows; ++y)
             sweepRow(y, box_.top() + top + y, rule, sink);
     }

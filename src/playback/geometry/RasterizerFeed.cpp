@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace emf {
@@ -78,7 +79,40 @@ double heightOf(std::span<const QPointF> vertices)
     return top == vertices.end() ? 0.0 : bottom->y() - top->y();
 }
 
+// A lone straight line under a pen wider than a pixel, with square or flat caps or dashes: Qt
+// scans it with a line drawer of its own that starts from the clip's top row, so the same
+// line comes out a rounding different where the clip starts elsewhere (a painter clipped to a
+// band of the page). Any other figure it strokes by filling the pen's outline, which fills
+// the same under any clip.
+bool qtScansAsLine(const QPainter& painter, const QPainterPath& figure, const QPen& pen)
+{
+    if (figure.elementCount() != 2 || !figure.elementAt(1).isLineTo() || pen.style() == Qt::NoPen
+        || pen.isCosmetic())
+        return false;
+    if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::RoundCap)
+        return false;
+    return pen.widthF() * std::sqrt(std::abs(painter.transform().determinant())) > 1.0;
+}
+
+void drawStroke(QPainter& painter, const QPainterPath& figure)
+{
+    if (!qtScansAsLine(painter, figure, painter.pen())) {
+        painter.drawPath(figure);
+        return;
+    }
+    const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    fillWithPen(painter, [&] { painter.drawPath(outline); });
+}
+
 } // namespace
+
+void strokeWithPen(QPainter& painter, const QPainterPath& figure, const QPen& pen)
+{
+    if (qtScansAsLine(painter, figure, pen))
+        painter.fillPath(QPainterPathStroker(pen).createStroke(figure), pen.brush());
+    else
+        painter.strokePath(figure, pen);
+}
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
 {
@@ -156,7 +190,7 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 {
     std::optional<QPainterPath> outline;
     if (!strokeHeavyFigure(painter, figure, outline))
-        painter.drawPath(figure);
+        drawStroke(painter, figure);
 }
 
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
@@ -165,7 +199,7 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
     if (strokeHeavyFigure(painter, figure, outline))
         return;
     if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
-        painter.drawPath(figure);
+        drawStroke(painter, figure);
         return;
     }
     // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall

@@ -5,6 +5,7 @@
 #include "Figures.h"
 #include "PlusPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QPainterPathStroker>
 
@@ -291,7 +292,7 @@ void strokeCentreline(PlusPlayer& p, const QPainterPath& world, double w, const 
         QPainterPath output = toOutput.map(world);
         if (!withinRasterLimits(output.controlPointRect(), p.surface()))
             output = cutForStroke(output, cuttingBox(p.surface(), qpen.widthF()));
-        painter.strokePath(output, withinDashLimit(qpen, output));
+        strokeWithPen(painter, output, withinDashLimit(qpen, output));
         return;
     }
     QPainterPathStroker stroker(withinDashLimit(qpen, world, p.worldToOutputScale()));
@@ -375,7 +376,7 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen, cons
     if (!caps.line.isEmpty()) {
         QPen line = qpen;
         line.setStyle(Qt::SolidLine);
-        painter.strokePath(p.worldToOutput().map(caps.line), line);
+        strokeWithPen(painter, p.worldToOutput().map(caps.line), line);
     }
 }
 

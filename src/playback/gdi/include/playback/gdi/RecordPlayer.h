@@ -56,6 +56,12 @@ public:
     // confined to it.
     const ClipArea& initialClip() const { return initialClip_; }
     const QRectF& destination() const { return destination_; }
+    // The box of the output the page's own clipping leaves drawable: the surface inside the
+    // page and the metafile's clip areas, whatever clip the painter came with. What is read
+    // and laid out for a drawing (the part of a bitmap decoded, say) is cut to it, not to the
+    // painter's clip, so that a painter clipped to some rows of the page draws them exactly as
+    // a painter over the whole page does.
+    QRectF pageVisibleBounds() const;
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
     // index outside the stack is ignored. The depth is capped.
@@ -120,6 +126,7 @@ private:
     QPainter& painter_;
     QRectF destination_;
     QRectF surface_;
+    QRectF pageBounds_; // the surface inside the page
     QRect clipReach_;
     ReferenceDevice device_;
     QTransform deviceToOutput_;

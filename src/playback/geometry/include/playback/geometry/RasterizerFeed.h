@@ -37,6 +37,10 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure);
 // millisecond for one round-capped line across the page at 300 dpi).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
+// QPainter::strokePath: a lone straight line that Qt would scan with its own line drawer,
+// whose pixels depend on where the painter's clip starts, is filled as the pen's outline.
+void strokeWithPen(QPainter& painter, const QPainterPath& figure, const QPen& pen);
+
 // QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
 // is stroked as strokeWithShortEdges strokes it.
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);

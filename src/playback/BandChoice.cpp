@@ -1,0 +1,69 @@
+#include "BandChoice.h"
+
+#include "metafile/Metafile.h"
+#include "metafile/plus/ObjectAssembler.h"
+#include "metafile/plus/PlusRecord.h"
+
+#include <algorithm>
+
+namespace emf {
+
+namespace {
+
+constexpr std::uint32_t kImageTypeMetafile = 2;
+
+// An EmfPlusObject record that starts an image of a whole metafile: played straight onto the
+// page, its records may read it as a flood fill does.
+bool startsMetafileImage(const plus::PlusRecord& record)
+{
+    if (record.kind() != plus::PlusRecordType::Object || plus::objectTypeOf(record) != plus::ObjectType::Image)
+        return false;
+    ByteCursor c = record.cursor();
+    if (record.hasFlag(plus::kFlagContinued))
+        c.u32(); // the whole object's size comes first
+    c.u32();     // the graphics version
+    const std::uint32_t type = c.u32();
+    return c.ok() && type == kImageTypeMetafile;
+}
+
+bool plusRecordsBandSafe(const Record& comment)
+{
+    const auto records = plus::plusRecords(comment);
+    if (!records)
+        return true;
+    for (const plus::PlusRecord& record : *records) {
+        if (startsMetafileImage(record))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool drawsBandSafe(const Metafile& page)
+{
+    for (const Record& record : page.records()) {
+        if (record.kind() == RecordType::ExtFloodFill)
+            return false;
+        if (record.kind() == RecordType::Comment && !plusRecordsBandSafe(record))
+            return false;
+    }
+    return true;
+}
+
+int bandsFor(const Metafile& page, QSize pixels, int cores)
+{
+    const int bands = std::min({cores, kMaxBands, pixels.height() / kMinBandRows});
+    if (bands < 2 || pixels.width() < kMinBandRows)
+        return 1;
+    int records = 0;
+    for ([[maybe_unused]] const Record& record : page.records()) {
+        if (++records >= kMinBandedRecords)
+            break;
+    }
+    if (records < kMinBandedRecords || !drawsBandSafe(page))
+        return 1;
+    return bands;
+}
+
+} // namespace emf

@@ -1,0 +1,29 @@
+#pragma once
+
+// Whether a page may be drawn as horizontal bands, each played on its own over the whole record
+// list with a painter clipped to its rows, and into how many.
+
+#include <QSize>
+
+namespace emf {
+
+class Metafile;
+
+// Bands of fewer rows cost more in walking the records again than they save in pixels.
+inline constexpr int kMinBandRows = 256;
+// More bands than this stop paying: every band decodes the page's bitmaps and lays out its text
+// again, and memory bandwidth, not the cores, bounds the fills.
+inline constexpr int kMaxBands = 8;
+// A page of fewer records is drawn before threads could be woken for it.
+inline constexpr int kMinBandedRecords = 32;
+
+// How many bands to draw `page` in at `pixels` (the rows and columns played) with up to `cores`
+// threads: 1 when the page is small, or when something on it reads pixels other than the ones it
+// writes, so that a band would see a neighbour's drawing half done (a flood fill searches the
+// page; a metafile drawn as an EMF+ image can hold one).
+int bandsFor(const Metafile& page, QSize pixels, int cores);
+
+// Whether every record of the page draws only where it writes, given the pixels already there.
+bool drawsBandSafe(const Metafile& page);
+
+} // namespace emf

@@ -1,0 +1,199 @@
+// A page drawn in bands on several threads against the same page drawn by one painter: the
+// pixels must be the same, byte for byte, and pages whose drawing reads beyond the pixels it
+// writes stay on one thread.
+
+#include "BandChoice.h"
+#include "BandedPlay.h"
+#include "Corpus.h"
+#include "PageFixture.h"
+#include "PlusWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+using namespace playbacktest;
+
+namespace {
+
+std::optional<emf::Metafile> metafileOf(const QByteArray& bytes)
+{
+    return emf::Metafile::fromBytes(std::as_bytes(std::span<const char>(bytes.constData(), std::size_t(bytes.size()))));
+}
+
+QImage whitePage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage playedWhole(const emf::Metafile& page, QSize size, emf::PlaybackStats* stats = nullptr)
+{
+    QImage image = whitePage(size);
+    QPainter painter(&image);
+    const emf::PlaybackStats played = emf::play(page, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    if (stats)
+        *stats = played;
+    return image;
+}
+
+QImage playedInBands(const emf::Metafile& page, QSize size, int bands, emf::PlaybackStats* stats = nullptr,
+                     std::chrono::milliseconds timeLimit = emf::kPlaybackTimeLimit)
+{
+    QImage image = whitePage(size);
+    const emf::PlaybackStats played =
+        emf::playInBands(image, page, QRectF(QPointF(0, 0), QSizeF(size)), emf::Picture::Preview, bands, timeLimit);
+    if (stats)
+        *stats = played;
+    return image;
+}
+
+// The first row where two images of one size differ, or -1.
+int firstDifferentRow(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
+            return y;
+    }
+    return -1;
+}
+
+// Figures that cross the bands' edges: antialiased curves, a wide diagonal stroke, a hatched
+// fill, an inverting raster operation that reads the pixels it writes, a complex clip, and
+// enough small ones for the page to be worth bands.
+QByteArray crossingFigures()
+{
+    Page page(300, 300);
+    for (int i = 0; i < 40; ++i)
+        page.w().ellipse(7 * i, 5 * i, 7 * i + 13, 5 * i + 11);
+    page.pen(gdi::PS_SOLID, 9, kBlue);
+    page.brush(gdi::BS_HATCHED, kRed, gdi::HS_DIAGCROSS);
+    page.w().ellipse(10, 15, 290, 170);
+    page.w().moveTo(5, 295);
+    page.w().lineTo(295, 7);
+    page.brush(gdi::BS_SOLID, kBlue);
+    page.w().roundRect(40, 120, 260, 260, 60, 60);
+    page.w().setRop2(7); // R2_XORPEN
+    page.w().rectangle(20, 30, 200, 230);
+    page.w().setRop2(13);
+    page.selectClipRegion(gdi::RGN_COPY, {QRect(0, 0, 300, 41), QRect(13, 41, 101, 200), QRect(150, 99, 77, 3)});
+    page.w().polygon16({{0, 0}, {300, 120}, {20, 299}, {280, 280}, {150, 0}});
+    return page.bytes();
+}
+
+TEST(BandedPlay, FiguresAcrossBandEdgesMatchOnePainter)
+{
+    const auto page = metafileOf(crossingFigures());
+    ASSERT_TRUE(page);
+    const QImage whole = playedWhole(*page, QSize(300, 300));
+    for (const int bands : {2, 3, 7, 300}) {
+        const QImage banded = playedInBands(*page, QSize(300, 300), bands);
+        EXPECT_EQ(firstDifferentRow(whole, banded), -1) << bands << " bands";
+    }
+}
+
+TEST(BandedPlay, EveryBandStopsAtTheTimeLimit)
+{
+    const auto page = metafileOf(crossingFigures());
+    ASSERT_TRUE(page);
+    emf::PlaybackStats stats;
+    const QImage banded = playedInBands(*page, QSize(300, 300), 4, &stats, std::chrono::milliseconds(0));
+    EXPECT_TRUE(stats.timedOut);
+    EXPECT_EQ(stats.records, 0);
+    EXPECT_EQ(firstDifferentRow(banded, whitePage(QSize(300, 300))), -1) << "a band drew after the limit";
+}
+
+// Pages that read the page around what they draw, and the small pages not worth a thread.
+TEST(BandChoice, KeepsPagesThatReadThePageOnOneThread)
+{
+    const QSize large(2480, 3508);
+    const auto figures = metafileOf(crossingFigures());
+    ASSERT_TRUE(figures);
+    EXPECT_GT(emf::bandsFor(*figures, large, 8), 1);
+    EXPECT_EQ(emf::bandsFor(*figures, QSize(300, 300), 8), 1) << "too few rows";
+    EXPECT_EQ(emf::bandsFor(*figures, large, 1), 1) << "one core";
+
+    Page few(300, 300);
+    few.w().rectangle(1, 1, 50, 50);
+    EXPECT_EQ(emf::bandsFor(*metafileOf(few.bytes()), large, 8), 1) << "too few records";
+
+    Page flood(300, 300);
+    flood.w().extFloodFill(100, 100, kBlack, 0);
+    for (int i = 0; i < 40; ++i)
+        flood.w().rectangle(i, i, 200, 200);
+    EXPECT_EQ(emf::bandsFor(*metafileOf(flood.bytes()), large, 8), 1) << "a flood fill";
+
+    const QByteArray nestedPage = crossingFigures();
+    for (const bool continued : {false, true}) {
+        emfwriter::EmfWriter emf(30001, 30001, 300, 300, 300, 300);
+        emfwriter::PlusWriter plus(emf);
+        plus.header();
+        const Payload image = emfwriter::PlusWriter::metafileImage(3, nestedPage);
+        if (continued)
+            plus.continuedObject(emfwriter::plusobject::kImage, 1, image, 256);
+        else
+            plus.object(emfwriter::plusobject::kImage, 1, image);
+        plus.flush();
+        for (int i = 0; i < 40; ++i)
+            emf.rectangle(i, i, 200, 200);
+        EXPECT_EQ(emf::bandsFor(*metafileOf(emf.finish()), large, 8), 1) << "a metafile image, continued " << continued;
+    }
+}
+
+// --- The corpus, at the preview's sizes --------------------------------------------------
+
+using CorpusCase = std::tuple<const char*, QSize>;
+
+class BandedCorpus : public testing::TestWithParam<CorpusCase> {};
+
+// Every page of the family played both ways, in as many bands as the viewer takes at each
+// size (3, 6 and 8, and 2 and 4 on machines of fewer cores). A page cut off by the time limit
+// is left out: where its bands stop is not where one painter stops.
+TEST_P(BandedCorpus, PagesMatchOnePainter)
+{
+    QUORVEL_SKIP_WITHOUT_CORPUS();
+    const auto [family, size] = GetParam();
+    const std::vector<std::filesystem::path> files = testsupport::corpusFiles(family);
+    ASSERT_FALSE(files.empty()) << family;
+    for (const std::filesystem::path& file : files) {
+        const auto page = emf::Metafile::open(file.string());
+        if (!page)
+            continue;
+        const std::string name = file.filename().string();
+        if (!emf::drawsBandSafe(*page)) {
+            EXPECT_EQ(emf::bandsFor(*page, size, emf::kMaxBands), 1) << name;
+            continue;
+        }
+        emf::PlaybackStats wholeStats;
+        const QImage whole = playedWhole(*page, size, &wholeStats);
+        if (wholeStats.timedOut)
+            continue;
+        for (const int bands : {2, 3, 4, 6, 8}) {
+            emf::PlaybackStats bandStats;
+            const QImage banded = playedInBands(*page, size, bands, &bandStats);
+            if (bandStats.timedOut)
+                continue;
+            EXPECT_EQ(firstDifferentRow(whole, banded), -1) << name << " in " << bands << " bands";
+            EXPECT_EQ(bandStats.records, wholeStats.records) << name;
+            EXPECT_EQ(bandStats.malformed, wholeStats.malformed) << name;
+        }
+    }
+}
+
+std::string caseName(const testing::TestParamInfo<CorpusCase>& info)
+{
+    const auto [family, size] = info.param;
+    return std::string(family) + "_" + std::to_string(size.width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, BandedCorpus,
+                         testing::Combine(testing::Values("gdi", "real", "malformed", "hostile"),
+                                          testing::Values(QSize(600, 848), QSize(1240, 1754), QSize(2480, 3508))),
+                         caseName);
+
+} // namespace
