@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace emf {
@@ -94,14 +95,43 @@ QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
     return path;
 }
 
-// The part of an image stretched over whole pixels (target, on the painter's device) that shows
-// on the device and inside the painter's clip, each pixel taken from the image pixel under its
-// centre. Qt's own scaling steps through the image's rows and columns from the first pixel it
-// draws, so where one source row gives way to the next would move with the clip; here every
-// pixel is placed on its own. Nothing on a device other than an image, or for an image not of
-// 32-bit pixels; an empty image when nothing shows.
+// Which image row (or column) each output row of a target takes, as Qt's scaler picks them on
+// a painter over the whole output: in 16.16 fixed point from the first row on the output (at
+// outputStart), stepping by the scale cut to 16.16. Worked out from the output's first row,
+// whichever row drawing starts at, so that a painter clipped to a band of the page, or one on
+// an image of a few of its rows, picks the same rows.
+class NearestSteps {
+public:
+    NearestSteps(int targetStart, int targetLength, int sourceLength, int outputStart)
+        : scale_(double(sourceLength) / targetLength), step_(std::int64_t(65536 * scale_)),
+          first_(std::max(targetStart, outputStart)), sourceLength_(sourceLength)
+    {
+        base_ = std::int64_t(std::ceil((first_ + 0.5 - targetStart) * scale_ * 65536)) - 1;
+    }
+    // The image row of output row `pixel`, or -1 past the image's end (Qt leaves that row).
+    int at(int pixel) const
+    {
+        const std::int64_t at = (base_ + (pixel - first_) * step_) >> 16;
+        return at < sourceLength_ ? int(std::max<std::int64_t>(at, 0)) : -1;
+    }
+
+private:
+    double scale_;
+    std::int64_t step_;
+    int first_;
+    int sourceLength_;
+    std::int64_t base_ = 0;
+};
+
+// The part of an image stretched over whole pixels (target, on the painter's device, neither
+// axis mirrored; the output's top left at origin on the device) that shows on the device and
+// inside the painter's clip, each pixel taken from
+// the image pixel Qt's scaler gives it. Qt's scaler steps through the image from the first
+// pixel it draws, so where one source row gives way to the next would move with the clip;
+// here every pixel's is worked out from the device's first. Nothing on a device other than an
+// image, or for an image not of 32-bit pixels; an empty image when nothing shows.
 std::optional<std::pair<QPoint, QImage>> nearestPart(QPainter& painter, const QImage& image, const QRect& target,
-                                                     bool mirrorX, bool mirrorY)
+                                                     QPoint origin)
 {
     const QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image || image.depth() != 32 || target.isEmpty() || image.isNull())
@@ -110,22 +140,23 @@ std::optional<std::pair<QPoint, QImage>> nearestPart(QPainter& painter, const QI
     QRect visible = target & QRect(0, 0, device->width(), device->height());
     if (painter.hasClipping())
         visible &= painter.clipBoundingRect().toAlignedRect();
+    const NearestSteps rows(target.top(), target.height(), image.height(), origin.y());
+    const NearestSteps columns(target.left(), target.width(), image.width(), origin.x());
+    if (!visible.isEmpty() && rows.at(visible.bottom()) < 0)
+        visible.setBottom(visible.bottom() - 1);
+    if (!visible.isEmpty() && columns.at(visible.right()) < 0)
+        visible.setRight(visible.right() - 1);
     if (visible.isEmpty())
         return std::pair(visible.topLeft(), QImage());
-    auto sourceOf = [](int pixel, int start, int length, int sourceLength, bool mirror) {
-        const int at = std::clamp(int(std::floor((pixel - start + 0.5) * sourceLength / length)), 0, sourceLength - 1);
-        return mirror ? sourceLength - 1 - at : at;
-    };
-    std::vector<int> columns(std::size_t(visible.width()));
+    std::vector<int> sourceColumns(std::size_t(visible.width()));
     for (int x = 0; x < visible.width(); ++x)
-        columns[std::size_t(x)] = sourceOf(visible.left() + x, target.left(), target.width(), image.width(), mirrorX);
+        sourceColumns[std::size_t(x)] = std::max(columns.at(visible.left() + x), 0);
     QImage part(visible.size(), image.format());
     for (int y = 0; y < visible.height(); ++y) {
-        const int row = sourceOf(visible.top() + y, target.top(), target.height(), image.height(), mirrorY);
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(std::max(rows.at(visible.top() + y), 0)));
         auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
         for (int x = 0; x < visible.width(); ++x)
-            out[x] = in[columns[std::size_t(x)]];
+            out[x] = in[sourceColumns[std::size_t(x)]];
     }
     return std::pair(visible.topLeft(), std::move(part));
 }
@@ -139,11 +170,12 @@ void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransf
 {
     const QTransform toTarget = placed.imageToOutput * shift;
     const QPolygonF corners = toTarget.map(QPolygonF(QRectF(placed.image.rect())));
-    if (!placed.smooth && placed.area.pixels && toTarget.type() <= QTransform::TxScale) {
+    if (!placed.smooth && placed.area.pixels && toTarget.type() <= QTransform::TxScale && toTarget.m11() > 0
+        && toTarget.m22() > 0) {
         const QRectF target = corners.boundingRect();
         if (target == QRectF(target.toAlignedRect()) && withinRasterLimits(target, surface)) {
-            if (const auto part = nearestPart(painter, placed.image, target.toAlignedRect(), toTarget.m11() < 0,
-                                              toTarget.m22() < 0)) {
+            const QPoint origin(int(std::lround(shift.dx())), int(std::lround(shift.dy())));
+            if (const auto part = nearestPart(painter, placed.image, target.toAlignedRect(), origin)) {
                 if (!part->second.isNull())
                     painter.drawImage(part->first, part->second);
                 return;
