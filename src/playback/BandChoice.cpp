@@ -54,7 +54,7 @@ bool drawsBandSafe(const Metafile& page)
 int bandsFor(const Metafile& page, QSize pixels, int cores)
 {
     const int bands = std::min({cores, kMaxBands, pixels.height() / kMinBandRows});
-    if (bands < 2 || pixels.width() < kMinBandRows)
+    if (bands < 2 || pixels.width() < kMinBandRows || qint64(pixels.width()) * pixels.height() < kMinBandedPixels)
         return 1;
     int records = 0;
     for ([[maybe_unused]] const Record& record : page.records()) {

@@ -16,6 +16,10 @@ inline constexpr int kMinBandRows = 256;
 inline constexpr int kMaxBands = 8;
 // A page of fewer records is drawn before threads could be woken for it.
 inline constexpr int kMinBandedRecords = 32;
+// Below this many pixels (a page at about 240 dpi) the records' own cost, which every band pays
+// again, outweighs what the bands share of the pixels: over the corpus, pages at 1240 x 1754
+// drew slower in bands than on one thread (geometric mean 1.12), at 2480 x 3508 faster (0.83).
+inline constexpr qint64 kMinBandedPixels = 4'000'000;
 
 // How many bands to draw `page` in at `pixels` (the rows and columns played) with up to `cores`
 // threads: 1 when the page is small, or when something on it reads pixels other than the ones it

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace emf {
@@ -152,11 +153,18 @@ std::optional<std::pair<QPoint, QImage>> nearestPart(QPainter& painter, const QI
     for (int x = 0; x < visible.width(); ++x)
         sourceColumns[std::size_t(x)] = std::max(columns.at(visible.left() + x), 0);
     QImage part(visible.size(), image.format());
+    int lastRow = -1;
     for (int y = 0; y < visible.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(std::max(rows.at(visible.top() + y), 0)));
+        const int row = std::max(rows.at(visible.top() + y), 0);
         auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
+        if (row == lastRow) { // an enlarged image repeats its rows
+            std::memcpy(out, part.constScanLine(y - 1), std::size_t(visible.width()) * sizeof(QRgb));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
         for (int x = 0; x < visible.width(); ++x)
             out[x] = in[sourceColumns[std::size_t(x)]];
+        lastRow = row;
     }
     return std::pair(visible.topLeft(), std::move(part));
 }
@@ -170,8 +178,10 @@ void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransf
 {
     const QTransform toTarget = placed.imageToOutput * shift;
     const QPolygonF corners = toTarget.map(QPolygonF(QRectF(placed.image.rect())));
-    if (!placed.smooth && placed.area.pixels && toTarget.type() <= QTransform::TxScale && toTarget.m11() > 0
-        && toTarget.m22() > 0) {
+    // Under a clip Qt's scaler would start from the clip's first row; without one it picks the
+    // rows nearestPart does, with its wider stores.
+    if (!placed.smooth && placed.area.pixels && painter.hasClipping() && toTarget.type() <= QTransform::TxScale
+        && toTarget.m11() > 0 && toTarget.m22() > 0) {
         const QRectF target = corners.boundingRect();
         if (target == QRectF(target.toAlignedRect()) && withinRasterLimits(target, surface)) {
             const QPoint origin(int(std::lround(shift.dx())), int(std::lround(shift.dy())));
