@@ -178,10 +178,8 @@ void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransf
 {
     const QTransform toTarget = placed.imageToOutput * shift;
     const QPolygonF corners = toTarget.map(QPolygonF(QRectF(placed.image.rect())));
-    // Under a clip Qt's scaler would start from the clip's first row; without one it picks the
-    // rows nearestPart does, with its wider stores.
-    if (!placed.smooth && placed.area.pixels && painter.hasClipping() && toTarget.type() <= QTransform::TxScale
-        && toTarget.m11() > 0 && toTarget.m22() > 0) {
+    if (!placed.smooth && placed.area.pixels && toTarget.type() <= QTransform::TxScale && toTarget.m11() > 0
+        && toTarget.m22() > 0) {
         const QRectF target = corners.boundingRect();
         if (target == QRectF(target.toAlignedRect()) && withinRasterLimits(target, surface)) {
             const QPoint origin(int(std::lround(shift.dx())), int(std::lround(shift.dy())));
