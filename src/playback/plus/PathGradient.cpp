@@ -4,6 +4,7 @@
 #include "Figures.h"
 #include "LinearLight.h"
 #include "WrapModes.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +221,7 @@ void fillTiled(QPainter& painter, const QPainterPath& output, const PathGradient
         whole.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
         paintGradient(tilePainter, whole, brush, boundary, tileToBrush.inverted());
     }
-    painter.fillPath(output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
+    fillWithBrush(painter, output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
+
+namespace emf {
+
+// The premultiplied colour a brush lays on each device pixel, exactly as the painter's own
+// fill would lay it, for the rasterizer to blend row by row without asking Qt to fill.
+//
+// A brush that repeats by whole pixels (Qt's patterns, a texture moved but not turned or
+// scaled) is asked of Qt once over one row of copies of its tile, which then repeats: those
+// are the hatches of thousands of small figures, each of which cost Qt's rasterizer its whole
+// set-up and a hand-off to its thread pool. Any other brush (gradients, turned textures) is
+// painted by Qt over the figure's box, a rectangle Qt fills without its rasterizer.
+class BrushColours {
+public:
+    // Whether a brush can be laid this way by the painter: one Qt fills in device
+    // coordinates (no painter transform, gradients in logical mode) and not an empty one.
+    static bool takes(const QPainter& painter, const QBrush& brush);
+
+    // Prepares the colours of brush, filled by painter, over box (device pixels).
+    void prepare(const QPainter& painter, const QBrush& brush, const QRect& box);
+
+    // The colours of row y from x on, in the prepared box, as far as reach(x) says.
+    const QRgb* at(int y, int x) const
+    {
+        if (!tiled_)
+            return reinterpret_cast<const QRgb*>(box_.constScanLine(y - boxCorner_.y())) + (x - boxCorner_.x());
+        return reinterpret_cast<const QRgb*>(tile_.constScanLine(wrap(y, tile_.height()))) + wrap(x, period_);
+    }
+    // How many pixels from x on at() hands over in one piece.
+    int reach(int x) const { return tiled_ ? tile_.width() - wrap(x, period_) : boxEnd_ - x; }
+    // Whether every colour is opaque.
+    bool opaque() const { return opaque_; }
+
+private:
+    static int wrap(int v, int n)
+    {
+        const int r = v % n;
+        return r < 0 ? r + n : r;
+    }
+    bool prepareTile(const QPainter& painter, const QBrush& brush);
+    void prepareBox(const QPainter& painter, const QBrush& brush, const QRect& box);
+
+    bool tiled_ = false;
+    bool opaque_ = false;
+    // A repeating brush: its tile's width, and its colours from device pixel (0, 0) over
+    // the tile's height and a whole number of its widths.
+    int period_ = 1;
+    QImage tile_;
+    // The brush and origin the tile was made for, kept for the next fill.
+    QBrush tileBrush_;
+    QPointF tileOrigin_;
+    QPainter::RenderHints tileHints_;
+    // Any other brush: its colours over the box (kept from fill to fill, grown as needed).
+    QImage box_;
+    QPoint boxCorner_;
+    int boxEnd_ = 0;
+};
+
+} // namespace emf
