@@ -46,8 +46,11 @@ bool BrushColours::takes(const QPainter& painter, const QBrush& brush)
 {
     if (brush.style() == Qt::NoBrush || !painter.transform().isIdentity())
         return false;
-    const QGradient* gradient = brush.gradient();
-    return !gradient || gradient->coordinateMode() == QGradient::LogicalMode;
+    if (const QGradient* gradient = brush.gradient())
+        return gradient->coordinateMode() == QGradient::LogicalMode;
+    // A turned or scaled texture is sampled by a position Qt steps along each span from the
+    // span's start: painted over a box, its texels would fall a pixel apart from the fill's.
+    return !periodOf(brush).isEmpty();
 }
 
 void BrushColours::prepare(const QPainter& painter, const QBrush& brush, const QRect& box)

@@ -15,12 +15,14 @@ namespace emf {
 // A brush that repeats by whole pixels (Qt's patterns, a texture moved but not turned or
 // scaled) is asked of Qt once over one row of copies of its tile, which then repeats: those
 // are the hatches of thousands of small figures, each of which cost Qt's rasterizer its whole
-// set-up and a hand-off to its thread pool. Any other brush (gradients, turned textures) is
-// painted by Qt over the figure's box, a rectangle Qt fills without its rasterizer.
+// set-up and a hand-off to its thread pool. A gradient is painted by Qt over the figure's box,
+// a rectangle Qt fills without its rasterizer (its colours a level apart at most where Qt's
+// step along a row starts elsewhere). Turned and scaled textures are left to Qt.
 class BrushColours {
 public:
     // Whether a brush can be laid this way by the painter: one Qt fills in device
-    // coordinates (no painter transform, gradients in logical mode) and not an empty one.
+    // coordinates (no painter transform, gradients in logical mode), a gradient or a
+    // repeating one.
     static bool takes(const QPainter& painter, const QBrush& brush);
 
     // Prepares the colours of brush, filled by painter, over box (device pixels).
