@@ -3,6 +3,7 @@
 #include <QGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace emf {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int kTileRowPixels = 256;
 // Larger tiles (a texture of a big image) are painted over the figure's box instead.
 constexpr qint64 kLargestTile = 1 << 16;
+// Brush offsets beyond this are left to Qt's own arithmetic.
+constexpr double kLimit = 1 << 24;
 
 // The width and height after which a brush repeats by whole pixels, or an empty size: Qt's
 // patterns are 8 x 8 device pixels, a texture its image's pixels, both moved at most.
@@ -38,6 +41,33 @@ void paintBrush(QImage& image, const QRect& area, const QPainter& painter, const
     brushPainter.setCompositionMode(QPainter::CompositionMode_Source);
     brushPainter.setBrushOrigin(origin);
     brushPainter.fillRect(area, brush);
+}
+
+// Lays a texture of premultiplied pixels moved by whole pixels out over a tile from device
+// pixel (0, 0), as Qt's fill copies its texels: a texture made for one fill (a hatch) is not
+// worth a painter. False for any other texture.
+bool copyTexels(const QBrush& brush, const QPointF& origin, QImage& tile)
+{
+    if (brush.style() != Qt::TexturePattern)
+        return false;
+    const QImage texture = brush.textureImage();
+    if (texture.format() != QImage::Format_ARGB32_Premultiplied && texture.format() != QImage::Format_RGB32)
+        return false;
+    const double dx = brush.transform().dx() + origin.x(), dy = brush.transform().dy() + origin.y();
+    if (dx != std::floor(dx) || dy != std::floor(dy) || std::abs(dx) > kLimit || std::abs(dy) > kLimit)
+        return false;
+    const int w = texture.width(), h = texture.height(), across = tile.width();
+    const auto wrap = [](int v, int n) { return (v % n + n) % n; };
+    const int first = wrap(-int(dx), w);
+    for (int y = 0; y < tile.height(); ++y) {
+        const auto* texels = reinterpret_cast<const QRgb*>(texture.constScanLine(wrap(y - int(dy), h)));
+        auto* out = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        // The texture's row from the first texel on, then whole copies of it.
+        std::copy(texels + first, texels + w, out);
+        for (int x = w - first; x < across; x += w)
+            std::copy(texels, texels + std::min(w, across - x), out + x);
+    }
+    return true;
 }
 
 } // namespace
@@ -67,19 +97,27 @@ bool BrushColours::prepareTile(const QPainter& painter, const QBrush& brush)
     if (period.isEmpty())
         return false;
     const QPointF origin = painter.brushOrigin();
-    if (!tile_.isNull() && brush == tileBrush_ && origin == tileOrigin_ && painter.renderHints() == tileHints_)
-        return true;
+    const QPainter::RenderHints hints = painter.renderHints();
+    for (Tile& kept : tiles_)
+        if (!kept.colours.isNull() && kept.brush == brush && kept.origin == origin && kept.hints == hints) {
+            tile_ = &kept;
+            return true;
+        }
     const int across = std::max(1, kTileRowPixels / period.width()) * period.width();
     if (qint64(across) * period.height() > kLargestTile)
         return false;
-    if (tile_.width() != across || tile_.height() != period.height())
-        tile_ = QImage(across, period.height(), QImage::Format_ARGB32_Premultiplied);
+    Tile& tile = tiles_[nextTile_];
+    nextTile_ = (nextTile_ + 1) % tiles_.size();
+    if (tile.colours.width() != across || tile.colours.height() != period.height())
+        tile.colours = QImage(across, period.height(), QImage::Format_ARGB32_Premultiplied);
     // Qt's colours at device pixels (0, 0) on, which repeat every period.
-    paintBrush(tile_, tile_.rect(), painter, brush, origin);
-    period_ = period.width();
-    tileBrush_ = brush;
-    tileOrigin_ = origin;
-    tileHints_ = painter.renderHints();
+    if (!copyTexels(brush, origin, tile.colours))
+        paintBrush(tile.colours, tile.colours.rect(), painter, brush, origin);
+    tile.period = period.width();
+    tile.brush = brush;
+    tile.origin = origin;
+    tile.hints = hints;
+    tile_ = &tile;
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QRgb>
 
+#include <array>
+#include <cstddef>
+
 namespace emf {
 
 // The premultiplied colour a brush lays on each device pixel, exactly as the painter's own
@@ -33,10 +36,11 @@ public:
     {
         if (!tiled_)
             return reinterpret_cast<const QRgb*>(box_.constScanLine(y - boxCorner_.y())) + (x - boxCorner_.x());
-        return reinterpret_cast<const QRgb*>(tile_.constScanLine(wrap(y, tile_.height()))) + wrap(x, period_);
+        const QImage& colours = tile_->colours;
+        return reinterpret_cast<const QRgb*>(colours.constScanLine(wrap(y, colours.height()))) + wrap(x, tile_->period);
     }
     // How many pixels from x on at() hands over in one piece.
-    int reach(int x) const { return tiled_ ? tile_.width() - wrap(x, period_) : boxEnd_ - x; }
+    int reach(int x) const { return tiled_ ? tile_->colours.width() - wrap(x, tile_->period) : boxEnd_ - x; }
     // Whether every colour is opaque.
     bool opaque() const { return opaque_; }
 
@@ -49,16 +53,21 @@ private:
     bool prepareTile(const QPainter& painter, const QBrush& brush);
     void prepareBox(const QPainter& painter, const QBrush& brush, const QRect& box);
 
+    // A repeating brush's colours from device pixel (0, 0), over its height and a whole
+    // number of its widths (its period), and the brush and origin they were made for. The
+    // last few are kept: a page's swatches take turns with a handful of hatches.
+    struct Tile {
+        QBrush brush;
+        QPointF origin;
+        QPainter::RenderHints hints;
+        QImage colours;
+        int period = 1;
+    };
+    std::array<Tile, 8> tiles_;
+    std::size_t nextTile_ = 0;
+    const Tile* tile_ = nullptr;
     bool tiled_ = false;
     bool opaque_ = false;
-    // A repeating brush: its tile's width, and its colours from device pixel (0, 0) over
-    // the tile's height and a whole number of its widths.
-    int period_ = 1;
-    QImage tile_;
-    // The brush and origin the tile was made for, kept for the next fill.
-    QBrush tileBrush_;
-    QPointF tileOrigin_;
-    QPainter::RenderHints tileHints_;
     // Any other brush: its colours over the box (kept from fill to fill, grown as needed).
     QImage box_;
     QPoint boxCorner_;

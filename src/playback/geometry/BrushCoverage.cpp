@@ -40,8 +40,19 @@ public:
                 std::memcpy(out, colours, std::size_t(n) * sizeof(QRgb));
                 return;
             }
-            for (int i = 0; i < n; ++i)
-                out[i] = over(out[i], alpha == 255 ? colours[i] : scaledPixel(colours[i], alpha));
+            if (alpha != 255) {
+                for (int i = 0; i < n; ++i)
+                    out[i] = over(out[i], scaledPixel(colours[i], alpha));
+                return;
+            }
+            // A pattern's pixels are mostly wholly opaque or wholly clear.
+            for (int i = 0; i < n; ++i) {
+                const unsigned a = qAlpha(colours[i]);
+                if (a == 255)
+                    out[i] = colours[i];
+                else if (a != 0)
+                    out[i] = over(out[i], colours[i]);
+            }
         });
     }
 
