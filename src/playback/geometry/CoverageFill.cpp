@@ -278,7 +278,6 @@ CoverageRaster& raster()
     return instance;
 }
 
-
 // The rectangle four corners make, when its sides run along the axes.
 std::optional<QRectF> axisRectangle(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
 {
@@ -434,20 +433,12 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
-    const QRectF bounds = figure.controlPointRect();
-    if (!directTarget(painter, brush) || !withinLimits(bounds))
-        return false;
-    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), brush);
+    return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);
 }
 
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
-    if (polygon.empty() || !directTarget(painter, brush))
-        return false;
-    const QRectF bounds = boundsOf(polygon);
-    if (!withinLimits(bounds))
-        return false;
-    return fillThroughRaster(painter, polygon, bounds, rule, brush);
+    return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
 }
 
 bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
