@@ -22,7 +22,7 @@ constexpr qsizetype kMaxBoundaryPoints = 4096;
 constexpr int kMaxTileSide = 1024;
 // Gradients shaded pixel by pixel: boundaries of up to this many points, over up to this many
 // pixels (larger ones are drawn as rings, which keep no image).
-constexpr qsizetype kMaxShadedPoints = 64;
+constexpr qsizetype kMaxShadedPoints = 16;
 constexpr qint64 kMaxShadedPixels = 1 << 22;
 
 struct RgbaF {
