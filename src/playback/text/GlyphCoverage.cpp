@@ -2,6 +2,7 @@
 
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
+#include "playback/geometry/ImageBlend.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RasterizerFeed.h"
 
@@ -139,7 +140,7 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     if (anything == 0)
         return;
     painter.setTransform(QTransform());
-    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
+    drawPremultiplied(painter, box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
 }
 
 } // namespace emf
