@@ -6,6 +6,10 @@
 #include <optional>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace emf {
 
 namespace {
@@ -20,10 +24,37 @@ QRgb qtScaledPixel(QRgb x, unsigned a)
     return alphaGreen | redBlue;
 }
 
-// Source over destination, premultiplied, a row of pixels.
+// Source over destination, premultiplied, a row of pixels: four at a time, passing over
+// groups with nothing in them (most of a text mask), a channel to a 16-bit lane.
 void blendOver(QRgb* destination, const QRgb* source, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80);
+    // 255 - alpha in the four lanes of each pixel's channels.
+    auto through = [&](__m128i pixels) {
+        const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                   _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_sub_epi16(full, alphas);
+    };
+    auto scaled = [&](__m128i pixels, __m128i by) {
+        const __m128i product = _mm_mullo_epi16(pixels, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), rounding), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF)
+            continue;
+        auto* at = reinterpret_cast<__m128i*>(destination + i);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i sLow = _mm_unpacklo_epi8(s, zero), sHigh = _mm_unpackhi_epi8(s, zero);
+        const __m128i low = scaled(_mm_unpacklo_epi8(d, zero), through(sLow));
+        const __m128i high = scaled(_mm_unpackhi_epi8(d, zero), through(sHigh));
+        _mm_storeu_si128(at, _mm_add_epi8(s, _mm_packus_epi16(low, high)));
+    }
+#endif
+    for (; i < count; ++i) {
         const QRgb s = source[i];
         if (s == 0)
             continue;
