@@ -291,12 +291,6 @@ public:
 
     void span(int y, int x, std::span<const std::uint8_t> alpha)
     {
-        // The rows below are met a few spans from now: their pixels are asked for early, as
-        // a small figure's rows lie a page's width apart, too far for the processor to guess.
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(bits_)
-                                                         + std::size_t(y + kRowsAhead) * bytesPerLine_
-                                                         + std::size_t(x) * sizeof(QRgb)),
-                           1);
         forEachPiece(y, x, int(alpha.size()), [&](QRgb* pixels, int from, int count) {
             blend_.blend(pixels, alpha.data() + (from - x), count);
         });
@@ -308,8 +302,6 @@ public:
     }
 
 private:
-    static constexpr int kRowsAhead = 2;
-
     QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * bytesPerLine_); }
 
     template <typename Paint>
