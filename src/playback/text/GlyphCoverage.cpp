@@ -2,7 +2,6 @@
 
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
-#include "playback/geometry/ImageBlend.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RasterizerFeed.h"
 
@@ -140,7 +139,7 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     if (anything == 0)
         return;
     painter.setTransform(QTransform());
-    drawPremultiplied(painter, box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
+    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
 }
 
 } // namespace emf
