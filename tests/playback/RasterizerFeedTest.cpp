@@ -46,10 +46,12 @@ QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true
     return image;
 }
 
-// Solid fills on an image take the player's own rasterizer (CoverageRaster.h); a gradient
-// brush keeps a fill on Qt's, fed the pieces checked here.
+// Fills on an image take the player's own rasterizer (CoverageRaster.h), whatever the brush;
+// a composition it does not blend (source-atop, over the opaque surface the same picture as
+// source-over) keeps a fill on Qt's, fed the pieces checked here.
 QPainter& withQtsBrush(QPainter& painter)
 {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     QLinearGradient gradient(0, 0, 0, kSurface.height());
     gradient.setColorAt(0, Qt::black);
     gradient.setColorAt(1, QColor(0, 0, 160));

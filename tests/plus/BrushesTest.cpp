@@ -8,6 +8,9 @@
 #include <QBuffer>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 #include <ostream>
 
 using namespace plustest;
@@ -230,6 +233,48 @@ TEST(PathGradient, KeepsTheCentreColourInsideItsFocusScales)
     const QImage image = page.render();
     EXPECT_GT(qRed(image.pixel(33, 50)), 230);
     EXPECT_LT(qBlue(image.pixel(33, 50)), 25);
+}
+
+// A five-pointed star of ten boundary points, its tips red, green, blue, red, green and its
+// inner corners white: each arm's bands take the mix of their two ends, the gaps between the
+// arms stay clear, and the points listed the other way round draw the same star.
+TEST(PathGradient, ShadesEachEdgesBandOfAStarShapedBoundary)
+{
+    std::vector<PlusPoint> star;
+    std::vector<std::uint32_t> colours;
+    const std::uint32_t tips[] = {kOpaqueRed, kOpaqueGreen, kOpaqueBlue, kOpaqueRed, kOpaqueGreen};
+    for (int i = 0; i < 10; ++i) {
+        const double angle = i * M_PI / 5, radius = i % 2 ? 18 : 46;
+        star.push_back({float(50 + radius * std::sin(angle)), float(50 - radius * std::cos(angle))});
+        colours.push_back(i % 2 ? kOpaqueWhite : tips[i / 2]);
+    }
+    PlusGradient clamped;
+    clamped.wrapMode = kWrapClamp;
+    const auto drawn = [&](const std::vector<PlusPoint>& points, const std::vector<std::uint32_t>& surround) {
+        PlusPage page;
+        page.brush(kBrush, PlusWriter::pathGradientBrush(kOpaqueBlack, {50, 50}, surround, points, clamped));
+        page.plus().fillRects(PlusBrush::object(kBrush), {kWholePage});
+        return page.render();
+    };
+    const QImage image = drawn(star, colours);
+    // Near the top tip, the mix of red and white; near the next, of green and white.
+    const QRgb top = image.pixel(50, 10), right = image.pixel(88, 38);
+    EXPECT_GT(qRed(top), 180);
+    EXPECT_LT(qGreen(top), qRed(top) - 40);
+    EXPECT_GT(qGreen(right), 180);
+    EXPECT_LT(qRed(right), qGreen(right) - 40);
+    EXPECT_EQ(rgbAt(image, 72, 20), qRgb(255, 255, 255)) << "between two arms";
+    EXPECT_EQ(rgbAt(image, 50, 85), qRgb(255, 255, 255)) << "between the lower arms";
+    EXPECT_LT(grey(image, 50, 50), 40) << "the centre colour";
+
+    std::vector<PlusPoint> reversed(star.rbegin(), star.rend());
+    std::vector<std::uint32_t> reversedColours(colours.rbegin(), colours.rend());
+    const QImage other = drawn(reversed, reversedColours);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            differing += std::abs(qGray(image.pixel(x, y)) - qGray(other.pixel(x, y))) > 8;
+    EXPECT_LT(differing, 100) << "pixels on a band's edge may fall either side";
 }
 
 TEST(TextureBrush, TilesItsImageOneImagePixelToAWorldUnit)

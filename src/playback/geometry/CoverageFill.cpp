@@ -1,6 +1,9 @@
 #include "CoverageFill.h"
 
+#include "BrushColours.h"
+#include "BrushCoverage.h"
 #include "CoverageRaster.h"
+#include "ImageSpans.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QImage>
@@ -124,17 +127,16 @@ bool painterTakesCoverage(const QPainter& painter)
 }
 
 // The image a painter paints on, when coverage can be written straight into its pixels as the
-// painter would blend it: a 32-bit image of opaque or premultiplied pixels, the brush a solid
-// colour laid over it at full opacity, the painter's clip a region.
-QImage* directTarget(QPainter& painter, const QBrush& brush)
+// painter would blend it: a 32-bit image of opaque or premultiplied pixels, a brush laid over
+// it at full opacity (opaque, where the composition replaces the pixels), the painter's clip a
+// region.
+QImage* pageImage(QPainter& painter, bool opaqueBrush)
 {
     QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painterTakesCoverage(painter)
-        || brush.style() != Qt::SolidPattern || painter.opacity() != 1.0)
+    if (!device || device->devType() != QInternal::Image || !painterTakesCoverage(painter) || painter.opacity() != 1.0)
         return nullptr;
     const QPainter::CompositionMode mode = painter.compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver
-        && !(mode == QPainter::CompositionMode_Source && brush.color().alpha() == 255))
+    if (mode != QPainter::CompositionMode_SourceOver && !(mode == QPainter::CompositionMode_Source && opaqueBrush))
         return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
@@ -143,25 +145,20 @@ QImage* directTarget(QPainter& painter, const QBrush& brush)
     return image;
 }
 
-// x * a / 255 for the four channels of a pixel at once, rounded.
-Q_ALWAYS_INLINE QRgb scaledPixel(QRgb x, unsigned a)
+// The page image, for a solid colour.
+QImage* directTarget(QPainter& painter, const QBrush& brush)
 {
-    std::uint32_t redBlue = (x & 0xFF00FF) * a + 0x800080;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    std::uint32_t alphaGreen = ((x >> 8) & 0xFF00FF) * a + 0x800080;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF)) & 0xFF00FF00;
-    return alphaGreen | redBlue;
+    if (brush.style() != Qt::SolidPattern)
+        return nullptr;
+    return pageImage(painter, brush.color().alpha() == 255);
 }
 
-// (x * a + y * (255 - a)) / 255 for the four channels of two pixels at once, rounded.
-Q_ALWAYS_INLINE QRgb mixedPixel(QRgb x, QRgb y, unsigned a)
+// The page image, for any other brush whose colours BrushColours can lay.
+QImage* brushTarget(QPainter& painter, const QBrush& brush)
 {
-    const unsigned b = 255 - a;
-    std::uint32_t redBlue = (x & 0xFF00FF) * a + (y & 0xFF00FF) * b + 0x800080;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    std::uint32_t alphaGreen = ((x >> 8) & 0xFF00FF) * a + ((y >> 8) & 0xFF00FF) * b + 0x800080;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF)) & 0xFF00FF00;
-    return alphaGreen | redBlue;
+    if (brush.style() == Qt::SolidPattern || !BrushColours::takes(painter, brush))
+        return nullptr;
+    return pageImage(painter, brush.isOpaque());
 }
 
 // Sets count pixels to one colour, four at a store (a loop storing a pixel at a time took
@@ -252,78 +249,15 @@ private:
     bool opaque_;
 };
 
-// The rectangles of a clip region that cross each row, rows taken top down: a region's
-// rectangles lie in bands of rows, each band's from left to right.
-class ClipRows {
-public:
-    ClipRows() = default;
-    explicit ClipRows(const QRegion& region) : next_(region.begin()), end_(region.end()) {}
-
-    std::span<const QRect> at(int y)
-    {
-        while (next_ != end_ && next_->bottom() < y)
-            ++next_;
-        const QRect* bandEnd = next_;
-        while (bandEnd != end_ && bandEnd->top() == next_->top())
-            ++bandEnd;
-        if (next_ == end_ || next_->top() > y)
-            return {};
-        return {next_, std::size_t(bandEnd - next_)};
-    }
-
-private:
-    const QRect* next_ = nullptr;
-    const QRect* end_ = nullptr;
-};
-
-// Writes the rasterizer's rows into an image through a solid blend, inside the clip's
-// rectangles when the clip is more than one.
-class ImageSpans {
-public:
-    ImageSpans(QImage& image, const SolidBlend& blend, const QRegion* clip)
-        : bits_(const_cast<uchar*>(std::as_const(image).constBits())),
-          bytesPerLine_(std::size_t(image.bytesPerLine())), blend_(blend)
-    {
-        if (clip)
-            clip_ = ClipRows(*clip);
-        clipped_ = clip != nullptr;
-    }
-
-    void span(int y, int x, std::span<const std::uint8_t> alpha)
-    {
-        forEachPiece(y, x, int(alpha.size()), [&](QRgb* pixels, int from, int count) {
-            blend_.blend(pixels, alpha.data() + (from - x), count);
-        });
-    }
-
-    void run(int y, int x, int count, std::uint8_t alpha)
-    {
-        forEachPiece(y, x, count, [&](QRgb* pixels, int, int n) { blend_.fill(pixels, n, alpha); });
-    }
-
-private:
-    QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * bytesPerLine_); }
-
-    template <typename Paint>
-    void forEachPiece(int y, int x, int count, Paint paint)
-    {
-        if (!clipped_) {
-            paint(line(y) + x, x, count);
-            return;
-        }
-        for (const QRect& r : clip_.at(y)) {
-            const int from = std::max(x, r.left()), to = std::min(x + count, r.right() + 1);
-            if (from < to)
-                paint(line(y) + from, from, to - from);
-        }
-    }
-
-    uchar* bits_;
-    std::size_t bytesPerLine_;
-    const SolidBlend& blend_;
-    ClipRows clip_;
-    bool clipped_ = false;
-};
+// A solid colour is the same at every pixel.
+void blendAt(const SolidBlend& blend, int, int, QRgb* pixels, const std::uint8_t* alpha, int count)
+{
+    blend.blend(pixels, alpha, count);
+}
+void fillAt(const SolidBlend& blend, int, int, QRgb* pixels, int count, std::uint8_t alpha)
+{
+    blend.fill(pixels, count, alpha);
+}
 
 // Scales the pixels of a premultiplied image, a brush painted over the figure's box, by the
 // rasterizer's rows; the image is then drawn through the painter, which keeps the clip.
@@ -461,21 +395,33 @@ void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
         coverage.lineTo(p);
 }
 
+// The painter's clip region where it is more than the box's one rectangle (the box lies
+// inside that one already).
+std::optional<QRegion> clipBeyondBox(const QPainter& painter)
+{
+    if (!painter.hasClipping())
+        return std::nullopt;
+    QRegion clip = painter.clipRegion();
+    if (clip.rectCount() <= 1)
+        return std::nullopt;
+    return clip;
+}
+
 // Fills what has been added to the rasterizer (its box: box) with the brush, straight into
 // the painter's image where it can, else through an image of the brush drawn by the painter.
 void paintCoverage(QPainter& painter, CoverageRaster& coverage, const QRect& box, const QBrush& brush,
                    Qt::FillRule rule)
 {
     if (QImage* target = directTarget(painter, brush)) {
-        std::optional<QRegion> clip;
-        if (painter.hasClipping()) {
-            clip = painter.clipRegion();
-            if (clip->rectCount() <= 1)
-                clip.reset(); // the box lies inside it already
-        }
+        const std::optional<QRegion> clip = clipBeyondBox(painter);
         const SolidBlend blend(qPremultiply(brush.color().rgba()));
-        ImageSpans spans(*target, blend, clip ? &*clip : nullptr);
+        ImageSpans<SolidBlend> spans(*target, blend, clip ? &*clip : nullptr);
         coverage.sweep(rule, spans);
+        return;
+    }
+    if (QImage* target = brushTarget(painter, brush)) {
+        const std::optional<QRegion> clip = clipBeyondBox(painter);
+        sweepWithBrush(painter, *target, clip ? &*clip : nullptr, coverage, box, brush, rule);
         return;
     }
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -530,15 +476,25 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
-    const QRectF bounds = figure.controlPointRect();
-    if (!directTarget(painter, brush) || !withinLimits(bounds))
-        return false;
-    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), brush);
+    return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);
 }
 
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
-    if (polygon.empty() || !directTarget(painter, brush))
+    return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
+}
+
+bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    const QRectF bounds = figure.controlPointRect();
+    if (!(directTarget(painter, brush) || brushTarget(painter, brush)) || !withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, figure, bounds, figure.fillRule(), brush);
+}
+
+bool fillBrushed(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
+{
+    if (polygon.empty() || !(directTarget(painter, brush) || brushTarget(painter, brush)))
         return false;
     const QRectF bounds = boundsOf(polygon);
     if (!withinLimits(bounds))

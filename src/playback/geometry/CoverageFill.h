@@ -40,4 +40,10 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 
+// As fillSolid, for any brush Qt fills in device coordinates: hatches, patterns, textures and
+// gradients too, their colours as Qt lays them (BrushColours.h), blended straight into the
+// image through the clip where Qt would fill the figure with its rasterizer.
+bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
+bool fillBrushed(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
+
 } // namespace emf

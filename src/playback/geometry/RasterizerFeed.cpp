@@ -82,7 +82,7 @@ double heightOf(std::span<const QPointF> vertices)
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
 {
-    if (fillSolid(painter, figure, painter.brush()) || fillWithCoverage(painter, figure, painter.brush()))
+    if (fillBrushed(painter, figure, painter.brush()) || fillWithCoverage(painter, figure, painter.brush()))
         return;
     const std::vector<QPainterPath> slabs = rowSlabs(figure);
     if (slabs.empty()) {
@@ -99,10 +99,16 @@ void fillWithColor(QPainter& painter, const QPainterPath& figure, const QColor& 
         painter.fillPath(figure, color);
 }
 
+void fillWithBrush(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    if (!fillBrushed(painter, figure, brush))
+        painter.fillPath(figure, brush);
+}
+
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch)
 {
-    if (fillSolid(painter, vertices, rule, painter.brush()) || fillWithCoverage(painter, vertices, rule, painter.brush()))
+    if (fillBrushed(painter, vertices, rule, painter.brush()) || fillWithCoverage(painter, vertices, rule, painter.brush()))
         return;
     const std::span<const QPointF> drawn = cutsEdges(painter) ? withShortEdges(vertices, scratch) : vertices;
     painter.drawPolygon(drawn.data(), int(drawn.size()), rule);

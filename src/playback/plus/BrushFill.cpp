@@ -151,11 +151,11 @@ void fillTexture(PlusPlayer& p, const QPainterPath& output, const TextureBrush& 
         area.addRect(QRectF(QPointF(0, 0), tile.deviceIndependentSize()));
         painter.save();
         painter.setClipPath(toOutput.map(area), Qt::IntersectClip);
-        painter.fillPath(output, tileBrush(tile, toOutput));
+        fillWithBrush(painter, output, tileBrush(tile, toOutput));
         painter.restore();
         return;
     }
-    painter.fillPath(output, tileBrush(tile, toOutput));
+    fillWithBrush(painter, output, tileBrush(tile, toOutput));
 }
 
 } // namespace
@@ -213,7 +213,7 @@ void fillOutput(PlusPlayer& p, const QPainterPath& output, const Brush& brush, c
             fillTexture(p, output, *textured, *texture);
         return;
     }
-    painter.fillPath(output, qBrushFor(p, brush, texture));
+    fillWithBrush(painter, output, qBrushFor(p, brush, texture));
 }
 
 void fillOutput(PlusPlayer& p, const QPainterPath& output, const BrushRef& brush)

@@ -10,6 +10,7 @@
 #include "metafile/plus/DrawingRecords.h"
 #include "playback/gdi/Blit.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QPainterPath>
 
@@ -57,7 +58,7 @@ void paintWrapped(QPainter& painter, const QImage& pixels, const QRectF& source,
     }
     QPainterPath area;
     area.addRect(source);
-    painter.fillPath(onSurface(imageToOutput.map(area), surface), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
+    fillWithBrush(painter, onSurface(imageToOutput.map(area), surface), tileBrush(wrappedTile(pixels, wrap), imageToOutput));
 }
 
 // Paints a source rectangle of bitmap pixels through imageToOutput. Where the rectangle
@@ -78,7 +79,7 @@ void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, 
         edges.addRect(source);
         QPainterPath image;
         image.addRect(imageArea);
-        painter.fillPath(onSurface(imageToOutput.map(edges.subtracted(image)), surface), toQColor(attributes->clampColor));
+        fillWithColor(painter, onSurface(imageToOutput.map(edges.subtracted(image)), surface), toQColor(attributes->clampColor));
     }
     const QRectF inside = source.intersected(imageArea);
     if (inside.isEmpty())

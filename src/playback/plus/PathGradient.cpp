@@ -4,6 +4,7 @@
 #include "Figures.h"
 #include "LinearLight.h"
 #include "WrapModes.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ constexpr int kMaxBands = 1 << 13;
 constexpr qsizetype kMaxBoundaryPoints = 4096;
 // The largest tile a repeating gradient is drawn into.
 constexpr int kMaxTileSide = 1024;
+// Gradients shaded pixel by pixel: boundaries of up to this many points, over up to this many
+// pixels (larger ones are drawn as rings, which keep no image).
+constexpr qsizetype kMaxShadedPoints = 16;
+constexpr qint64 kMaxShadedPixels = 1 << 22;
 
 struct RgbaF {
     double r = 0, g = 0, b = 0, a = 0;
@@ -132,29 +137,57 @@ QPolygonF scaled(const QPolygonF& boundary, const QPointF& centre, QPointF focus
     return ring;
 }
 
-// Paints the gradient inside its boundary (brush space) through brushToOutput, within the
-// figure output.
-void paintGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
-                   const QPolygonF& boundary, const QTransform& toOutput)
+QPointF focusOf(const PathGradientBrush& brush)
 {
-    const QPointF centre = toQPointF(brush.center);
-    const QPointF focus = brush.focusScales ? QPointF(std::clamp<double>(brush.focusScales->x, 0, 1),
-                                                      std::clamp<double>(brush.focusScales->y, 0, 1))
-                                            : QPointF(0, 0);
+    return brush.focusScales ? QPointF(std::clamp<double>(brush.focusScales->x, 0, 1),
+                                       std::clamp<double>(brush.focusScales->y, 0, 1))
+                             : QPointF(0, 0);
+}
 
+// The rings the gradient is drawn in, about one per output pixel of its radius; none when the
+// boundary reaches no finite distance.
+int ringsFor(const QPolygonF& boundary, const QPointF& centre, const QTransform& toOutput)
+{
     const QPolygonF outputBoundary = toOutput.map(boundary);
     const QPointF outputCentre = toOutput.map(centre);
     double radius = 0;
     for (const QPointF& p : outputBoundary)
         radius = std::max(radius, std::hypot(p.x() - outputCentre.x(), p.y() - outputCentre.y()));
     if (!std::isfinite(radius))
-        return;
-    const int rings = std::clamp(int(std::ceil(radius)), 1, std::max(1, std::min(kMaxRings, kMaxBands / int(boundary.size()))));
+        return 0;
+    return std::clamp(int(std::ceil(radius)), 1, std::max(1, std::min(kMaxRings, kMaxBands / int(boundary.size()))));
+}
 
-    // The colour of each boundary point; a short list repeats its last colour.
-    std::vector<RgbaF> surround(std::size_t(boundary.size()), RgbaF{0, 0, 0, 255});
+// The colour of each boundary point; a short list repeats its last colour.
+std::vector<RgbaF> surroundOf(const PathGradientBrush& brush, std::size_t points)
+{
+    std::vector<RgbaF> surround(points, RgbaF{0, 0, 0, 255});
     for (std::size_t i = 0; i < surround.size() && !brush.surroundingColors.empty(); ++i)
         surround[i] = toRgbaF(emf::plus::toQColor(brush.surroundingColors[std::min(i, brush.surroundingColors.size() - 1)]));
+    return surround;
+}
+
+// The colour of ring k (0 the outermost) of the band along the boundary's edge from point i to
+// the next, as the brush mixes them.
+RgbaF bandColour(const Colouring& colouring, const std::vector<RgbaF>& surround, std::size_t i, int k, int rings)
+{
+    const double outer = 1.0 - double(k) / rings;
+    const double inner = 1.0 - double(k + 1) / rings;
+    const RgbaF edge = colouring.mix(surround[i], surround[(i + 1) % surround.size()], 0.5);
+    return colouring.at(edge, 1.0 - (outer + inner) / 2);
+}
+
+// Paints the gradient inside its boundary (brush space) through brushToOutput, within the
+// figure output.
+void paintGradient(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                   const QPolygonF& boundary, const QTransform& toOutput)
+{
+    const QPointF centre = toQPointF(brush.center);
+    const QPointF focus = focusOf(brush);
+    const int rings = ringsFor(boundary, centre, toOutput);
+    if (rings == 0)
+        return;
+    const std::vector<RgbaF> surround = surroundOf(brush, std::size_t(boundary.size()));
     const bool oneColour = std::all_of(surround.begin(), surround.end(), [&](const RgbaF& c) {
         return c.r == surround[0].r && c.g == surround[0].g && c.b == surround[0].b && c.a == surround[0].a;
     });
@@ -184,9 +217,8 @@ void paintGradient(QPainter& painter, const QPainterPath& output, const PathGrad
         // Each edge's band takes the colours of its two ends.
         for (qsizetype i = 0; i < boundary.size(); ++i) {
             const qsizetype j = (i + 1) % boundary.size();
-            const RgbaF edge = colouring.mix(surround[std::size_t(i)], surround[std::size_t(j)], 0.5);
             const QPointF quad[4] = {outerRing[i], outerRing[j], innerRing[j], innerRing[i]};
-            painter.setBrush(toQColor(colouring.at(edge, t)));
+            painter.setBrush(toQColor(bandColour(colouring, surround, std::size_t(i), k, rings)));
             painter.drawConvexPolygon(quad, 4);
         }
     }
@@ -195,6 +227,99 @@ void paintGradient(QPainter& painter, const QPainterPath& output, const PathGrad
     painter.setBrush(toQColor(colouring.at(colouring.centre(), 1.0)));
     painter.drawPolygon(core);
     painter.restore();
+}
+
+// The gradient's colour at each pixel centre of box (output pixels), worked out where the
+// rings drawn one by one cost a fill each: a boundary of a few points that every ray from the
+// centre crosses once, and one focus scale for both axes. Each pixel takes the colour of the
+// ring and edge band its centre falls in, as the aliased rings paint it; those outside the
+// boundary stay clear. Nothing for any other gradient, or a box too large to keep.
+QImage shadedBox(const PathGradientBrush& brush, const QPolygonF& boundary, const QTransform& toOutput, const QRect& box)
+{
+    const QPointF focus = focusOf(brush);
+    const qsizetype n = boundary.size();
+    if (focus.x() != focus.y() || focus.x() >= 1 || n > kMaxShadedPoints || qint64(box.width()) * box.height() > kMaxShadedPixels)
+        return {};
+    bool invertible = false;
+    const QTransform toBrush = toOutput.inverted(&invertible);
+    const QPointF centre = toQPointF(brush.center);
+    const int rings = ringsFor(boundary, centre, toOutput);
+    if (!invertible || rings == 0)
+        return {};
+    const auto cross = [](const QPointF& a, const QPointF& b) { return a.x() * b.y() - a.y() * b.x(); };
+    std::vector<QPointF> spokes(std::size_t(n + 1));
+    for (qsizetype i = 0; i <= n; ++i)
+        spokes[std::size_t(i)] = boundary[i % n] - centre;
+    // Every edge must turn the same way about the centre.
+    const double turn = cross(spokes[0], spokes[1]);
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+        if (!(cross(spokes[i], spokes[i + 1]) * turn > 0))
+            return {};
+
+    const std::vector<RgbaF> surround = surroundOf(brush, std::size_t(n));
+    const Colouring colouring(brush);
+    std::vector<QRgb> bands(std::size_t(n) * std::size_t(rings));
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+        for (int k = 0; k < rings; ++k)
+            bands[i * std::size_t(rings) + std::size_t(k)] = qPremultiply(toQColor(bandColour(colouring, surround, i, k, rings)).rgba());
+    const QRgb core = qPremultiply(toQColor(colouring.at(colouring.centre(), 1.0)).rgba());
+
+    QImage shading(box.size(), QImage::Format_ARGB32_Premultiplied);
+    const double f = focus.x();
+    std::size_t edge = 0;
+    for (int y = 0; y < box.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y));
+        for (int x = 0; x < box.width(); ++x) {
+            const QPointF a = toBrush.map(QPointF(box.left() + x + 0.5, box.top() + y + 0.5)) - centre;
+            // The edge whose spokes the pixel lies between (most often the last one's).
+            auto between = [&](std::size_t i) {
+                return cross(spokes[i], a) * turn >= 0 && cross(a, spokes[i + 1]) * turn >= 0;
+            };
+            if (!between(edge)) {
+                std::size_t i = 0;
+                while (i < std::size_t(n) && !between(i))
+                    ++i;
+                edge = i < std::size_t(n) ? i : 0;
+            }
+            // The scale of the boundary that passes through the pixel, then its ring.
+            const QPointF along = spokes[edge + 1] - spokes[edge];
+            const double scale = cross(a, along) / cross(spokes[edge], along);
+            const double s = (scale - f) / (1 - f);
+            if (!(s <= 1)) {
+                line[x] = 0;
+                continue;
+            }
+            if (s < 0) {
+                line[x] = core;
+                continue;
+            }
+            const int k = std::clamp(int((1 - s) * rings), 0, rings - 1);
+            line[x] = bands[edge * std::size_t(rings) + std::size_t(k)];
+        }
+    }
+    return shading;
+}
+
+// Fills the figure with the gradient inside its boundary: shaded pixel by pixel where the
+// gradient allows, else drawn as rings through the figure.
+void fillShaded(QPainter& painter, const QPainterPath& output, const PathGradientBrush& brush,
+                const QPolygonF& boundary, const QTransform& toOutput)
+{
+    QRect box = output.controlPointRect().toAlignedRect();
+    if (const QPaintDevice* device = painter.device())
+        box &= QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        box &= painter.clipBoundingRect().toAlignedRect();
+    if (box.isEmpty())
+        return;
+    const QImage shading = painter.transform().isIdentity() ? shadedBox(brush, boundary, toOutput, box) : QImage();
+    if (shading.isNull()) {
+        paintGradient(painter, output, brush, boundary, toOutput);
+        return;
+    }
+    QBrush shaded(shading);
+    shaded.setTransform(QTransform::fromTranslate(box.left(), box.top()));
+    fillWithBrush(painter, output, shaded);
 }
 
 // A gradient laid side by side beyond its boundary: one copy of its bounding box is drawn
@@ -220,7 +345,7 @@ void fillTiled(QPainter& painter, const QPainterPath& output, const PathGradient
         whole.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
         paintGradient(tilePainter, whole, brush, boundary, tileToBrush.inverted());
     }
-    painter.fillPath(output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
+    fillWithBrush(painter, output, tileBrush(wrappedTile(tile, wrap), tileToBrush * toOutput));
 }
 
 } // namespace
@@ -240,7 +365,7 @@ void fillPathGradient(QPainter& painter, const QPainterPath& output, const PathG
     const WrapMode wrap = wrapModeOf(brush.wrapMode);
     const QRectF reach = toOutput.mapRect(boundary.boundingRect()).adjusted(-1, -1, 1, 1);
     if (wrap == WrapMode::Clamp || reach.contains(output.boundingRect()))
-        paintGradient(painter, output, brush, boundary, toOutput);
+        fillShaded(painter, output, brush, boundary, toOutput);
     else
         fillTiled(painter, output, brush, boundary, toOutput, wrap);
 }

@@ -5,6 +5,7 @@
 #include "Figures.h"
 #include "PlusPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QPainterPathStroker>
 
@@ -299,7 +300,7 @@ void strokeCentreline(PlusPlayer& p, const QPainterPath& world, double w, const 
     QPainterPath output = toOutput.map(stroker.createStroke(world));
     if (!withinRasterLimits(output.controlPointRect(), p.surface()))
         output = cutForFill(output, cuttingBox(p.surface(), 0));
-    painter.fillPath(output, qpen.brush());
+    fillWithBrush(painter, output, qpen.brush());
 }
 
 // A compound line: bands across the pen's width, each a ring between two widths (both sides of
@@ -323,7 +324,7 @@ void strokeCompound(PlusPlayer& p, const QPainterPath& world, const Pen& pen, do
         QPainterPath output = toOutput.map(band);
         if (!withinRasterLimits(output.controlPointRect(), p.surface()))
             output = cutForFill(output, cuttingBox(p.surface(), 0));
-        p.painter().fillPath(output, qpen.brush());
+        fillWithBrush(p.painter(), output, qpen.brush());
     }
 }
 
@@ -371,7 +372,7 @@ void strokeFigure(PlusPlayer& p, const QPainterPath& world, const Pen& pen, cons
     const Decorations caps = capDecorations(world, pen, std::max(w, kThinnest / p.worldToOutputScale()),
                                             qtCap(pen).has_value());
     if (!caps.fill.isEmpty())
-        painter.fillPath(p.worldToOutput().map(caps.fill), qpen.brush());
+        fillWithBrush(painter, p.worldToOutput().map(caps.fill), qpen.brush());
     if (!caps.line.isEmpty()) {
         QPen line = qpen;
         line.setStyle(Qt::SolidLine);

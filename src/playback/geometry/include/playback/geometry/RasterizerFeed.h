@@ -21,6 +21,9 @@ void fillFigure(QPainter& painter, const QPainterPath& figure);
 // QPainter::fillPath with a colour (the pen and brush unused).
 void fillWithColor(QPainter& painter, const QPainterPath& figure, const QColor& color);
 
+// QPainter::fillPath with a brush.
+void fillWithBrush(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
+
 // QPainter::drawPolygon with no pen; scratch holds the cut polygon.
 void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillRule rule,
                  std::vector<QPointF>& scratch);
