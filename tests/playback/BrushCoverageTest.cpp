@@ -151,8 +151,9 @@ TEST(BrushCoverage, FillsAsQtFillsEachBrush)
                             worst = d;
                             worstAt = QPoint(x, y);
                         }
-                        if (setting.clip && !setting.clip->contains(QPoint(x, y)))
+                        if (setting.clip && !setting.clip->contains(QPoint(x, y))) {
                             ASSERT_EQ(b, kBackground) << brush.name << " " << figure.name << " outside the clip";
+                        }
                     }
                 EXPECT_LE(worst, kEdgeRounding) << brush.name << " over " << figure.name << " origin "
                                                 << setting.brushOrigin.x() << "," << setting.brushOrigin.y()

@@ -74,8 +74,11 @@ int referenceAlpha(const std::vector<Outline>& figure, int x, int y, Qt::FillRul
     for (const Outline& outline : figure)
         area += areaInPixel(outline, x, y);
     double coverage = std::abs(area);
-    if (rule == Qt::OddEvenFill && coverage > 1)
-        coverage = 2 - coverage;
+    if (rule == Qt::OddEvenFill && coverage > 1) {
+        coverage -= 2 * std::floor(coverage / 2);
+        if (coverage > 1)
+            coverage = 2 - coverage;
+    }
     return int(std::min(coverage, 1.0) * 255 + 0.5);
 }
 
@@ -121,6 +124,16 @@ Outline square(double left, double top, double size, bool clockwise = true)
     return o;
 }
 
+// Teeth side by side along a row, their slanted sides crossing it many times: what each adds
+// must not drift over the row.
+std::vector<Outline> comb(int teeth)
+{
+    std::vector<Outline> figure;
+    for (int i = 0; i < teeth; ++i)
+        figure.push_back({{2 * i + 0.3, 0.2}, {2 * i + 1.45, 5.9}, {2 * i + 0.1, 5.6}});
+    return figure;
+}
+
 struct Case {
     std::string name;
     std::vector<Outline> figure;
@@ -145,6 +158,8 @@ std::vector<Case> cases()
         {"box away from the origin", {square(103.25, 51.5, 9.1)}, Qt::WindingFill, QRect(100, 50, 16, 12)},
         {"a box wider than a row of touch bits", {{{1.5, 0.5}, {150.2, 2.5}, {149.1, 6.25}, {0.75, 5.5}}},
          Qt::WindingFill, QRect(0, 0, 160, 8)},
+        {"three windings under odd-even", {square(2, 2, 12), square(4, 4, 12), square(6, 6, 12)}, Qt::OddEvenFill},
+        {"a row crossed by hundreds of edges", comb(150), Qt::WindingFill, QRect(0, 0, 304, 6)},
         {"taller than a band", {{{3.5, 0.2}, {9.7, 0.2}, {12.1, 79.8}, {1.3, 70.4}}}, Qt::WindingFill, QRect(0, 0, 16, 80)},
     };
 }

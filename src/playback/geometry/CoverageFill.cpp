@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace emf {
 
 namespace {
@@ -184,8 +188,7 @@ public:
     void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
         if (opaque_) {
-            for (int i = 0; i < count; ++i)
-                pixels[i] = mixedPixel(color_, pixels[i], alpha[i]);
+            blendOpaque(pixels, alpha, count);
             return;
         }
         for (int i = 0; i < count; ++i)
@@ -206,6 +209,46 @@ public:
 
 private:
     static QRgb over(QRgb destination, QRgb source) { return source + scaledPixel(destination, 255 - qAlpha(source)); }
+
+    // mixedPixel() four pixels at a time, a channel to a 16-bit lane (the sums fit: 255 * 255
+    // plus the rounding), and none where all four are outside (alpha 0) or all inside (255),
+    // the pixels of most spans.
+    Q_ALWAYS_INLINE void blendOpaque(QRgb* pixels, const std::uint8_t* alpha, int count) const
+    {
+        int i = 0;
+#ifdef __SSE2__
+        const __m128i four = _mm_set1_epi32(int(color_));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i color = _mm_unpacklo_epi8(four, zero);
+        const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80);
+        auto mix = [&](__m128i destination, __m128i a) {
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(color, a),
+                                                      _mm_mullo_epi16(destination, _mm_sub_epi16(full, a))),
+                                        rounding);
+            return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+        };
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t alphas;
+            std::memcpy(&alphas, alpha + i, sizeof alphas);
+            if (alphas == 0)
+                continue;
+            auto* at = reinterpret_cast<__m128i*>(pixels + i);
+            if (alphas == 0xFFFFFFFF) {
+                _mm_storeu_si128(at, four);
+                continue;
+            }
+            // Each pixel's alpha in the four lanes of its channels, two pixels to a register.
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(alphas)), zero);
+            const __m128i pairs = _mm_unpacklo_epi16(a, a);
+            const __m128i destination = _mm_loadu_si128(at);
+            const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi32(pairs, pairs));
+            const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi32(pairs, pairs));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < count; ++i)
+            pixels[i] = mixedPixel(color_, pixels[i], alpha[i]);
+    }
 
     QRgb color_;
     bool opaque_;

@@ -80,6 +80,17 @@ void CoverageRaster::touch(int row, int first, int last)
     words[lastWord] |= to;
 }
 
+// touch(row, k, k + 1) for a cell and the next, the case of every steep edge: no words to
+// walk, the two bits set whether or not they share a word.
+inline void CoverageRaster::touchPair(int row, int k)
+{
+    rowFirst_[row] = std::min(rowFirst_[row], k);
+    rowLast_[row] = std::max(rowLast_[row], k + 1);
+    std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
+    words[k / 64] |= std::uint64_t(1) << (k % 64);
+    words[(k + 1) / 64] |= std::uint64_t(1) << ((k + 1) % 64);
+}
+
 void CoverageRaster::addEdge(QPointF a, QPointF b)
 {
     if (a.y() == b.y())
@@ -134,10 +145,24 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
     int row = int(std::floor(y0));
     double from = y0;
     double x0 = e.x + from * e.dxdy;
+    const double width = width_;
     while (from < y1) {
         const double to = std::min(y1, double(row + 1));
         const double x1 = e.x + to * e.dxdy;
-        addSpan(row - firstRow, x0, x1, e.direction * (to - from));
+        const double h = e.direction * (to - from);
+        // Within one column (the most common case: steep edges). It gains h for the part of
+        // it right of the span's middle, the next column the rest.
+        const double left = std::min(x0, x1);
+        const int k = int(left);
+        if (left >= 0 && left < width && std::max(x0, x1) <= k + 1) {
+            const std::uint32_t gain = fixed(h * (k + 1 - 0.5 * (x0 + x1)));
+            std::uint32_t* cells = cells_.data() + std::size_t(row - firstRow) * stride_;
+            cells[k] += gain;
+            cells[k + 1] += fixed(h) - gain;
+            touchPair(row - firstRow, k);
+        } else {
+            addSpan(row - firstRow, x0, x1, h);
+        }
         from = to;
         x0 = x1;
         ++row;
@@ -146,28 +171,31 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
 
 // The part of an edge within one row of the band, from x0 to x1, of signed height h. The
 // pixels from column k rightwards gain h times the part of the span left of k, on average
-// over k's width: h * (G(k + 1) - G(k)), G being the integral of that part.
+// over k's width: h * (G(k + 1) - G(k)), G being the integral of that part. Each cell takes
+// the rounded coverage up to it less the rounded coverage before it, so that their sum
+// never strays from the exact one by more than the rounding of one.
 void CoverageRaster::addSpan(int row, double x0, double x1, double h)
 {
-    float* cells = cells_.data() + std::size_t(row) * stride_;
+    std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
     const int width = width_;
     if (x0 > x1)
         std::swap(x0, x1);
     if (x0 >= width)
         return; // right of every pixel
+    const std::uint32_t whole = fixed(h);
     if (x1 <= 0) {
-        cells[0] += float(h); // left of every pixel: all of them gain it
+        cells[0] += whole; // left of every pixel: all of them gain it
         touch(row, 0, 0);
         return;
     }
     const double floor0 = std::floor(x0);
     if (x1 <= floor0 + 1 && x0 >= 0) {
-        // Within one column (the most common case: steep edges). It gains h for the part
-        // of it right of the span's middle, the next column the rest.
-        const double right = floor0 + 1 - 0.5 * (x0 + x1);
+        // Within one column. It gains h for the part of it right of the span's middle, the
+        // next column the rest.
         const int k = int(floor0);
-        cells[k] += float(h * right);
-        cells[k + 1] += float(h * (1 - right));
+        const std::uint32_t gain = fixed(h * (floor0 + 1 - 0.5 * (x0 + x1)));
+        cells[k] += gain;
+        cells[k + 1] += whole - gain;
         touch(row, k, k + 1);
         return;
     }
@@ -178,22 +206,21 @@ void CoverageRaster::addSpan(int row, double x0, double x1, double h)
         // Wholly inside the box: the first and last columns gain their parts of h, those
         // between h / span more each than the one before.
         const double toFirst = first + 1 - x0;
-        const double gainFirst = h * toFirst * toFirst / (2 * span);
-        cells[first] += float(gainFirst);
-        const double step = h / span;
-        double before = gainFirst;
+        std::uint32_t before = fixed(h * toFirst * toFirst / (2 * span));
+        cells[first] += before;
         if (last > first + 1) {
             const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
-            cells[first + 1] += float(gainSecond - gainFirst);
-            const auto interior = float(step);
-            for (int k = first + 2; k < last; ++k)
-                cells[k] += interior;
-            before = gainSecond + step * (last - first - 2);
+            const double step = h / span;
+            for (int k = first + 1; k < last; ++k) {
+                const std::uint32_t gain = fixed(gainSecond + step * (k - first - 1));
+                cells[k] += gain - before;
+                before = gain;
+            }
         }
         const double fromLast = x1 - last;
-        const double gainLast = h - h * fromLast * fromLast / (2 * span);
-        cells[last] += float(gainLast - before);
-        cells[last + 1] += float(h - gainLast);
+        const std::uint32_t gainLast = fixed(h - h * fromLast * fromLast / (2 * span));
+        cells[last] += gainLast - before;
+        cells[last + 1] += whole - gainLast;
         touch(row, first, last + 1);
         return;
     }
@@ -207,13 +234,13 @@ void CoverageRaster::addSpan(int row, double x0, double x1, double h)
     // Across the box's side: the columns inside one by one, each gaining h times the part of
     // the span over it.
     const int from = std::max(first, 0), to = std::min(last, width - 1);
-    double before = 0;
+    std::uint32_t before = 0;
     for (int k = from; k <= to; ++k) {
-        const double gain = h * (integral(k + 1) - integral(k));
-        cells[k] += float(gain - before);
+        const std::uint32_t gain = fixed(h * (integral(k + 1) - integral(k)));
+        cells[k] += gain - before;
         before = gain;
     }
-    cells[to + 1] += float(h - before);
+    cells[to + 1] += whole - before;
     touch(row, from, to + 1);
 }
 

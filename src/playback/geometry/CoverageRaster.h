@@ -25,6 +25,13 @@ namespace emf {
 // area swept, whatever the number of edges crossing a row, and a figure costs no set-up
 // beyond its own cells: thousands of small figures cost what their pixels cost.
 //
+// The areas are held in fixed point, 2^20 to a pixel: a row's running sum then adds in one
+// step where a float's waits for the one before, and comes out the same whatever the order of
+// the edges. Each edge's part of a row is rounded so that what its cells hold adds up to its
+// rounded whole, a few millionths of a pixel off at most. The sums wrap around 2^32, which the
+// odd-even fold (modulo 2^21) does not see; under the winding rule coverage is full up to 2047
+// windings.
+//
 // Coverage is folded by the fill rule as GDI+ and Qt fold it: any winding counts under the
 // winding rule, odd ones under the odd-even rule.
 class CoverageRaster {
@@ -70,26 +77,38 @@ private:
     void sortByFirstBand();
     void addLine(const Edge& e, int top, int bottom);
     void addSpan(int row, double x0, double x1, double h);
-    template <typename Sink>
-    void sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink);
+    template <Qt::FillRule rule, typename Sink>
+    void sweepBands(Sink& sink);
+    template <Qt::FillRule rule, typename Sink>
+    void sweepRow(int row, int deviceY, Sink& sink);
     template <typename Sink>
     void sweepRectangle(const QRectF& r, Sink& sink);
     template <Qt::FillRule rule>
-    bool sumCells(float* cells, int from, int to, float& sum);
+    bool sumCells(std::uint32_t* cells, int from, int to, std::uint32_t& sum);
     void touch(int row, int first, int last);
+    void touchPair(int row, int k);
     // The first cell from x on of a row that no edge touched, or that one touched before end.
     int nextUntouched(const std::uint64_t* touched, int x) const;
     static int nextTouched(const std::uint64_t* touched, int x, int end);
 
-    static std::uint8_t alpha(float sum, Qt::FillRule rule)
+    static constexpr int kAreaBits = 20;
+    static constexpr std::uint32_t kWholePixel = std::uint32_t(1) << kAreaBits;
+
+    // An area (at most a few pixels) in fixed point, rounded.
+    static std::uint32_t fixed(double area)
     {
-        float coverage = std::abs(sum);
-        if (rule == Qt::OddEvenFill && coverage > 1.0f) {
-            coverage -= 2.0f * std::floor(coverage * 0.5f);
-            if (coverage > 1.0f)
-                coverage = 2.0f - coverage;
+        return std::uint32_t(std::int32_t(area * kWholePixel + (area < 0 ? -0.5 : 0.5)));
+    }
+
+    template <Qt::FillRule rule>
+    static std::uint8_t alpha(std::uint32_t sum)
+    {
+        std::uint32_t coverage = std::int32_t(sum) < 0 ? 0 - sum : sum;
+        if constexpr (rule == Qt::OddEvenFill) {
+            coverage &= 2 * kWholePixel - 1;
+            coverage = std::min(coverage, 2 * kWholePixel - coverage);
         }
-        return std::uint8_t(std::min(coverage, 1.0f) * 255.0f + 0.5f);
+        return std::uint8_t((std::min(coverage, kWholePixel) * 255 + kWholePixel / 2) >> kAreaBits);
     }
 
     QRect box_;
@@ -99,7 +118,7 @@ private:
     std::vector<Edge> sorted_;
     std::vector<std::size_t> bandStarts_;
     std::vector<const Edge*> active_;
-    std::vector<float> cells_;
+    std::vector<std::uint32_t> cells_;
     // A bit for each cell an edge touched, words_ words to a row.
     std::vector<std::uint64_t> touched_;
     std::size_t words_ = 0;
@@ -128,11 +147,21 @@ void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
     // The cells and their bits are all zero between figures (each row's sweep clears what it
     // read), so a figure only grows them.
     if (cells_.size() < stride_ * kBandRows)
-        cells_.resize(stride_ * kBandRows, 0.0f);
+        cells_.resize(stride_ * kBandRows, 0);
     if (touched_.size() < words_ * kBandRows)
         touched_.resize(words_ * kBandRows, 0);
     if (alphas_.size() < stride_)
         alphas_.resize(stride_);
+    if (rule == Qt::WindingFill)
+        sweepBands<Qt::WindingFill>(sink);
+    else
+        sweepBands<Qt::OddEvenFill>(sink);
+    edges_.clear();
+}
+
+template <Qt::FillRule rule, typename Sink>
+void CoverageRaster::sweepBands(Sink& sink)
+{
     active_.clear();
     std::size_t next = 0;
     const int height = box_.height();
@@ -159,21 +188,20 @@ void CoverageRaster::sweep(Qt::FillRule rule, Sink& sink)
             addLine(*edge, top, top + rows);
         std::erase_if(active_, [&](const Edge* edge) { return edge->bottom <= bandEnd; });
         for (int y = 0; y < rows; ++y)
-            sweepRow(y, box_.top() + top + y, rule, sink);
+            sweepRow<rule>(y, box_.top() + top + y, sink);
     }
-    edges_.clear();
 }
 
-template <typename Sink>
-void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sink)
+template <Qt::FillRule rule, typename Sink>
+void CoverageRaster::sweepRow(int row, int deviceY, Sink& sink)
 {
     const int first = rowFirst_[row];
     if (first > rowLast_[row])
         return;
     const int end = std::min(rowLast_[row], width_ - 1) + 1;
-    float* cells = cells_.data() + std::size_t(row) * stride_;
+    std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
     std::uint64_t* touched = touched_.data() + std::size_t(row) * words_;
-    float sum = 0;
+    std::uint32_t sum = 0;
     // Runs of touched cells vary from pixel to pixel; between them the coverage stays. A gap
     // too short to pay for a run of its own is swept with the cells around it.
     for (int x = first; x < end;) {
@@ -183,14 +211,12 @@ void CoverageRaster::sweepRow(int row, int deviceY, Qt::FillRule rule, Sink& sin
             varying = std::min(nextUntouched(touched, nextRun), end);
             nextRun = varying < end ? nextTouched(touched, varying, end) : end;
         }
-        const bool any = rule == Qt::WindingFill ? sumCells<Qt::WindingFill>(cells, x, varying, sum)
-                                                 : sumCells<Qt::OddEvenFill>(cells, x, varying, sum);
-        if (any)
+        if (sumCells<rule>(cells, x, varying, sum))
             sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
         // After the last touched cell the coverage stays to the box's right side.
         if (nextRun == end)
             nextRun = width_;
-        const std::uint8_t a = alpha(sum, rule);
+        const std::uint8_t a = alpha<rule>(sum);
         if (a != 0 && nextRun > varying)
             sink.run(deviceY, box_.left() + varying, nextRun - varying, a);
         x = nextRun;
@@ -229,14 +255,14 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
 }
 
 template <Qt::FillRule rule>
-bool CoverageRaster::sumCells(float* cells, int from, int to, float& sum)
+bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, std::uint32_t& sum)
 {
     std::uint8_t* alphas = alphas_.data() - from;
     unsigned any = 0;
     for (int k = from; k < to; ++k) {
         sum += cells[k];
         cells[k] = 0;
-        const std::uint8_t a = alpha(sum, rule);
+        const std::uint8_t a = alpha<rule>(sum);
         alphas[k] = a;
         any |= a;
     }
