@@ -254,11 +254,12 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
 
 } // namespace
 
-// A painter clipped to some rows of the page (a band drawn on a thread of its own) must give
-// those rows the coverage a painter over the whole page gives them: the sums may not change
-// with the rows the box starts at. The figures are a page's slanted stripes, whose edges start
-// far above the clip, under the page's own clip ending at row 877.
-TEST(CoverageRaster, RowsCoverAlikeWhereverTheClipStarts)
+// A painter clipped to a part of the page (a band drawn on a thread of its own, or the page's
+// own clip) must give that part the coverage a painter over the whole page gives it: the sums
+// may not change with the rows or columns the box starts at. The figures are a page's slanted
+// stripes, whose edges start far above the clip and cross its sides, under the page's own clip
+// ending at row 877.
+TEST(CoverageRaster, PixelsCoverAlikeWhereverTheClipCutsTheFigure)
 {
     const std::vector<std::vector<QPointF>> figures = {
         {{747.29166666666663, 736}, {519.29166666666663, 880}, {527.29166666666663, 880}, {755.29166666666663, 736}},
@@ -267,22 +268,29 @@ TEST(CoverageRaster, RowsCoverAlikeWhereverTheClipStarts)
         {{596, 1004.8585858585859}, {794, 862.85858585858591}, {794, 866.85858585858591}, {596, 1008.8585858585859}},
     };
     const int bottom = 877;
-    auto filled = [&](const std::vector<QPointF>& figure, int top) {
+    auto filled = [&](const std::vector<QPointF>& figure, const QRect& clip) {
         QImage image(1240, 1000, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(QRect(0, top, 1240, bottom + 1 - top));
+        painter.setClipRect(clip);
         EXPECT_TRUE(emf::fillSolid(painter, figure, Qt::WindingFill, QColor(Qt::black)));
         return image;
     };
+    const std::vector<QRect> clips = {
+        QRect(0, 877, 1240, 1), QRect(0, 870, 1240, 8), QRect(0, 801, 1240, 77), QRect(0, 737, 1240, 141),
+        QRect(600, 737, 97, 141), QRect(701, 0, 539, 878), QRect(530, 850, 3, 28),
+    };
     for (std::size_t f = 0; f < figures.size(); ++f) {
-        const QImage whole = filled(figures[f], 0);
-        for (const int top : {877, 870, 801, 737}) {
-            const QImage band = filled(figures[f], top);
-            for (int y = top; y <= bottom; ++y)
-                ASSERT_EQ(std::memcmp(whole.constScanLine(y), band.constScanLine(y), std::size_t(whole.bytesPerLine())), 0)
-                    << "figure " << f << ", row " << y << " under a clip from row " << top;
+        const QImage whole = filled(figures[f], QRect(0, 0, 1240, bottom + 1));
+        for (const QRect& clip : clips) {
+            const QImage part = filled(figures[f], clip);
+            for (int y = clip.top(); y <= clip.bottom(); ++y) {
+                const std::size_t from = std::size_t(clip.left()) * 4, bytes = std::size_t(clip.width()) * 4;
+                ASSERT_EQ(std::memcmp(whole.constScanLine(y) + from, part.constScanLine(y) + from, bytes), 0)
+                    << "figure " << f << ", row " << y << " under the clip " << clip.x() << "," << clip.y() << " "
+                    << clip.width() << "x" << clip.height();
+            }
         }
     }
 }

@@ -110,19 +110,14 @@ bool heavyFigure(std::span<const QPointF> polygon)
 
 namespace {
 
-// The pixels of the figure's bounds that can show: on the device, in the rows of the clip. A
-// row's coverage is summed from the box's left, so the box spans the figure's width on the
-// device whatever the clip: a painter clipped to a part of the page then gets the same
-// coverage there as one over the whole page.
+// The pixels of the figure's bounds that can show: on the device and inside the clip.
 QRect visiblePart(const QPainter& painter, const QRectF& bounds)
 {
     QRect box = bounds.toAlignedRect();
     if (const QPaintDevice* device = painter.device())
         box &= QRect(0, 0, device->width(), device->height());
-    if (painter.hasClipping()) {
-        const QRect clip = painter.clipBoundingRect().toAlignedRect();
-        box &= QRect(box.left(), clip.top(), box.width(), clip.height());
-    }
+    if (painter.hasClipping())
+        box &= painter.clipBoundingRect().toAlignedRect();
     return box;
 }
 
@@ -400,14 +395,14 @@ void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
         coverage.lineTo(p);
 }
 
-// The painter's clip region where the box does not lie inside it already (the box spans the
-// figure's width, beyond the clip's sides).
-std::optional<QRegion> clipBeyondBox(const QPainter& painter, const QRect& box)
+// The painter's clip region where it is more than the box's one rectangle (the box lies
+// inside that one already).
+std::optional<QRegion> clipBeyondBox(const QPainter& painter)
 {
     if (!painter.hasClipping())
         return std::nullopt;
     QRegion clip = painter.clipRegion();
-    if (clip.rectCount() <= 1 && clip.boundingRect().contains(box))
+    if (clip.rectCount() <= 1)
         return std::nullopt;
     return clip;
 }
@@ -418,14 +413,14 @@ void paintCoverage(QPainter& painter, CoverageRaster& coverage, const QRect& box
                    Qt::FillRule rule)
 {
     if (QImage* target = directTarget(painter, brush)) {
-        const std::optional<QRegion> clip = clipBeyondBox(painter, box);
+        const std::optional<QRegion> clip = clipBeyondBox(painter);
         const SolidBlend blend(qPremultiply(brush.color().rgba()));
         ImageSpans<SolidBlend> spans(*target, blend, clip ? &*clip : nullptr);
         coverage.sweep(rule, spans);
         return;
     }
     if (QImage* target = brushTarget(painter, brush)) {
-        const std::optional<QRegion> clip = clipBeyondBox(painter, box);
+        const std::optional<QRegion> clip = clipBeyondBox(painter);
         sweepWithBrush(painter, *target, clip ? &*clip : nullptr, coverage, box, brush, rule);
         return;
     }

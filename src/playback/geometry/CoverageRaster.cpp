@@ -29,19 +29,18 @@ void CoverageRaster::begin(const QRect& box)
 void CoverageRaster::moveTo(const QPointF& p)
 {
     closeFigure();
-    start_ = current_ = p - origin();
+    start_ = current_ = p;
 }
 
 void CoverageRaster::lineTo(const QPointF& p)
 {
-    const QPointF to = p - origin();
-    addEdge(current_, to);
-    current_ = to;
+    addEdge(current_, p);
+    current_ = p;
 }
 
 void CoverageRaster::cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& p)
 {
-    const QPointF from = current_, a = c1 - origin(), b = c2 - origin(), to = p - origin();
+    const QPointF from = current_, a = c1, b = c2, to = p;
     // Lines close enough to the curve (Wang's bound on its second differences).
     const QPointF d1 = from - 2 * a + b, d2 = a - 2 * b + to;
     const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
@@ -100,7 +99,7 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
         std::swap(a, b);
         direction = -1;
     }
-    if (b.y() <= box_.top() || a.y() >= box_.top() + box_.height() || std::min(a.x(), b.x()) >= width_)
+    if (b.y() <= box_.top() || a.y() >= box_.top() + box_.height() || std::min(a.x(), b.x()) >= box_.left() + width_)
         return; // above, below or right of every pixel
     if (!std::isfinite(a.x()) || !std::isfinite(b.x()))
         return;
@@ -108,30 +107,22 @@ void CoverageRaster::addEdge(QPointF a, QPointF b)
     edges_.push_back({a.x() - a.y() * dxdy, a.y(), b.y(), dxdy, direction});
 }
 
-// The edges in the order of the band of kBandRows device rows each starts in (a counting
-// sort: the bands are few), those that start above the box by their bands as well. The cells
-// sum what the edges add in this order, so it is the same whichever rows the box holds: a
-// pixel's coverage does not change with the box's top by a rounding.
+// The edges in the order of the band each starts in (a counting sort: the bands are few).
 void CoverageRaster::sortByFirstBand()
 {
+    const std::size_t bands = std::size_t(box_.height() / kBandRows + 1);
     const double boxTop = box_.top();
-    auto deviceBand = [](double top) { return std::floor(top / kBandRows); };
-    const double firstBand = deviceBand(boxTop);
     auto bandOf = [&](const Edge& e) {
-        return e.top <= boxTop ? std::size_t(0) : std::size_t(deviceBand(e.top) - firstBand);
+        return e.top <= boxTop ? std::size_t(0) : std::size_t(e.top - boxTop) / kBandRows;
     };
-    const std::size_t bands = std::size_t(box_.height() / kBandRows + 2);
     bandStarts_.assign(bands + 1, 0);
     for (const Edge& edge : edges_)
         ++bandStarts_[bandOf(edge) + 1];
     for (std::size_t band = 0; band < bands; ++band)
         bandStarts_[band + 1] += bandStarts_[band];
-    const std::size_t firstEnd = bandStarts_[1];
     sorted_.resize(edges_.size());
     for (const Edge& edge : edges_)
         sorted_[bandStarts_[bandOf(edge)]++] = edge;
-    std::stable_sort(sorted_.begin(), sorted_.begin() + std::ptrdiff_t(firstEnd),
-                     [&](const Edge& a, const Edge& b) { return deviceBand(a.top) < deviceBand(b.top); });
 }
 
 // What an edge adds to the rows of one band, [top, bottom) of the box.
@@ -145,21 +136,22 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
     int row = int(std::floor(y0));
     double from = y0;
     double x0 = e.x + from * e.dxdy;
-    const double width = width_;
+    const double left = box_.left(), right = left + width_;
     while (from < y1) {
         const double to = std::min(y1, double(row + 1));
         const double x1 = e.x + to * e.dxdy;
         const double h = e.direction * (to - from);
         // Within one column (the most common case: steep edges). It gains h for the part of
         // it right of the span's middle, the next column the rest.
-        const double left = std::min(x0, x1);
-        const int k = int(left);
-        if (left >= 0 && left < width && std::max(x0, x1) <= k + 1) {
+        const double least = std::min(x0, x1);
+        const int k = int(std::floor(least));
+        if (least >= left && least < right && std::max(x0, x1) <= k + 1) {
             const std::uint32_t gain = fixed(h * (k + 1 - 0.5 * (x0 + x1)));
+            const int column = k - box_.left();
             std::uint32_t* cells = cells_.data() + std::size_t(row - firstRow) * stride_;
-            cells[k] += gain;
-            cells[k + 1] += fixed(h) - gain;
-            touchPair(row - firstRow, k);
+            cells[column] += gain;
+            cells[column + 1] += fixed(h) - gain;
+            touchPair(row - firstRow, column);
         } else {
             addSpan(row - firstRow, x0, x1, h);
         }
@@ -173,70 +165,68 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
 // pixels from column k rightwards gain h times the part of the span left of k, on average
 // over k's width: h * (G(k + 1) - G(k)), G being the integral of that part. Each cell takes
 // the rounded coverage up to it less the rounded coverage before it, so that their sum
-// never strays from the exact one by more than the rounding of one.
+// never strays from the exact one by more than the rounding of one. A pixel's rounded
+// coverage is worked out from the span alone, the same whether or not the box cuts the span.
 void CoverageRaster::addSpan(int row, double x0, double x1, double h)
 {
     std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
-    const int width = width_;
     if (x0 > x1)
         std::swap(x0, x1);
-    if (x0 >= width)
+    const double left = box_.left(), right = left + width_;
+    if (x0 >= right)
         return; // right of every pixel
     const std::uint32_t whole = fixed(h);
-    if (x1 <= 0) {
+    if (x1 <= left) {
         cells[0] += whole; // left of every pixel: all of them gain it
         touch(row, 0, 0);
         return;
     }
     const double floor0 = std::floor(x0);
-    if (x1 <= floor0 + 1 && x0 >= 0) {
+    if (x1 <= floor0 + 1) {
         // Within one column. It gains h for the part of it right of the span's middle, the
         // next column the rest.
-        const int k = int(floor0);
+        const int k = int(floor0) - box_.left();
         const std::uint32_t gain = fixed(h * (floor0 + 1 - 0.5 * (x0 + x1)));
         cells[k] += gain;
         cells[k + 1] += whole - gain;
         touch(row, k, k + 1);
         return;
     }
+    // The first and last columns gain their parts of h, those between h / span more each than
+    // the one before.
     const double span = x1 - x0;
-    const int first = int(std::max(floor0, -1.0));
-    const int last = int(std::min(std::floor(x1), double(width)));
-    if (first >= 0 && last < width) {
-        // Wholly inside the box: the first and last columns gain their parts of h, those
-        // between h / span more each than the one before.
-        const double toFirst = first + 1 - x0;
-        std::uint32_t before = fixed(h * toFirst * toFirst / (2 * span));
+    const double floor1 = std::floor(x1);
+    const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
+    const std::uint32_t gainFirst = fixed(h * toFirst * toFirst / (2 * span));
+    const std::uint32_t gainLast = fixed(h - h * fromLast * fromLast / (2 * span));
+    const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
+    const double step = h / span;
+    if (floor0 >= left && floor1 < right) {
+        // Wholly inside the box.
+        const int first = int(floor0) - box_.left(), last = int(floor1) - box_.left();
+        std::uint32_t before = gainFirst;
         cells[first] += before;
-        if (last > first + 1) {
-            const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
-            const double step = h / span;
-            for (int k = first + 1; k < last; ++k) {
-                const std::uint32_t gain = fixed(gainSecond + step * (k - first - 1));
-                cells[k] += gain - before;
-                before = gain;
-            }
+        for (int k = first + 1; k < last; ++k) {
+            const std::uint32_t gain = fixed(gainSecond + step * (k - first - 1));
+            cells[k] += gain - before;
+            before = gain;
         }
-        const double fromLast = x1 - last;
-        const std::uint32_t gainLast = fixed(h - h * fromLast * fromLast / (2 * span));
         cells[last] += gainLast - before;
         cells[last + 1] += whole - gainLast;
         touch(row, first, last + 1);
         return;
     }
-    auto integral = [&](double x) {
-        if (x <= x0)
-            return 0.0;
-        if (x >= x1)
-            return span / 2 + (x - x1);
-        return (x - x0) * (x - x0) / (2 * span);
+    // Across the box's side: the columns inside one by one, each given what it gains above.
+    auto gainAt = [&](double column) {
+        if (column == floor0)
+            return gainFirst;
+        return column == floor1 ? gainLast : fixed(gainSecond + step * (column - floor0 - 1));
     };
-    // Across the box's side: the columns inside one by one, each gaining h times the part of
-    // the span over it.
-    const int from = std::max(first, 0), to = std::min(last, width - 1);
+    const int from = int(std::max(floor0, left)) - box_.left();
+    const int to = int(std::min(floor1, right - 1)) - box_.left();
     std::uint32_t before = 0;
     for (int k = from; k <= to; ++k) {
-        const std::uint32_t gain = fixed(h * (integral(k + 1) - integral(k)));
+        const std::uint32_t gain = gainAt(double(box_.left()) + k);
         cells[k] += gain - before;
         before = gain;
     }

@@ -60,15 +60,14 @@ public:
     void sweep(Qt::FillRule rule, Sink& sink);
 
 private:
-    // An edge from top to bottom; direction is -1 for one that runs upwards.
-    // In device rows and in columns from the box's left (x where the edge's line meets row 0):
-    // the rows are counted from the device's top, not the box's, so that an edge crosses a row
-    // at the same place whichever rows the box holds (a painter clipped to a band of the page
-    // gets the same coverage there as one that covers the whole page).
+    // An edge from top to bottom; direction is -1 for one that runs upwards. In the points' own
+    // coordinates (x where the edge's line meets row 0), not the box's: what an edge adds to a
+    // pixel then does not depend on where the box starts, and a figure cut to the rows or
+    // columns of a clip gets the coverage it gets over the whole page there (a page drawn in
+    // bands comes out as one drawn whole).
     struct Edge {
         double x, top, bottom, dxdy, direction;
     };
-    QPointF origin() const { return QPointF(box_.left(), 0); }
     static constexpr int kBandRows = 32;
     // Untouched cells between touched ones handed over as a run of their own, at the least.
     static constexpr int kShortestRun = 16;
@@ -165,13 +164,9 @@ void CoverageRaster::sweepBands(Sink& sink)
     active_.clear();
     std::size_t next = 0;
     const int height = box_.height();
-    // The bands are whole bands of the device's rows (the first and last cut to the box), as
-    // the edges were sorted.
-    for (int top = 0, rows = 0; top < height; top += rows) {
-        const int deviceRow = box_.top() + top;
-        const int nextBand = (int(std::floor(double(deviceRow) / kBandRows)) + 1) * kBandRows;
-        const int bandEnd = std::min(nextBand, box_.top() + height);
-        rows = bandEnd - deviceRow;
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        const double bandEnd = double(box_.top()) + top + rows;
         // Bands no edge reaches are skipped: the figure has no inside there.
         if (active_.empty() && (next == sorted_.size() || sorted_[next].top >= bandEnd)) {
             if (next == sorted_.size())
