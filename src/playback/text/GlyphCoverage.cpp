@@ -68,17 +68,17 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
     }
     const QRectF reach = shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2);
-    const QRect box = pixelsWithin(reach, visible);
-    if (box.isEmpty())
+    if (pixelsWithin(reach, visible).isEmpty())
         return;
-    // A run whose mask would be larger than a mask surface grows is drawn without the curve. The
-    // mask's size is the run's on the device, whatever the clip, so that a painter clipped to a
-    // band of the page draws the run as one over the whole page does.
-    const QRect onDevice = pixelsWithin(reach, QRect(0, 0, device->width(), device->height()));
+    // The mask holds the run's pixels on the device, whatever part of them the clip shows: Qt
+    // scans a glyph from the mask's top row, so a mask cut to the clip would shift where its
+    // rows round (a painter clipped to a band of the page would draw the run a little apart
+    // from one over the whole page). A run whose mask would be larger than a mask surface
+    // grows is drawn without the curve.
+    const QRect box = pixelsWithin(reach, QRect(0, 0, device->width(), device->height()));
     thread_local MaskSurface surface;
-    QPainter* maskPainter = qint64(onDevice.width()) * onDevice.height() <= MaskSurface::kLargestArea
-                                ? surface.prepare(box.size())
-                                : nullptr;
+    QPainter* maskPainter =
+        qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
     if (!maskPainter) {
         if (qtFillsOutlines(run, shape)) {
             painter.setTransform(QTransform());
