@@ -94,6 +94,14 @@ bool qtScansAsLine(const QPainter& painter, const QPainterPath& figure, const QP
     return pen.widthF() * std::sqrt(std::abs(painter.transform().determinant())) > 1.0;
 }
 
+// Fills the outline of a solid line with our rasterizer: its few edges cost it little, where
+// Qt's sets up as much for them as for a page. Dashes stay with Qt's fill, whose grid places
+// their ends as its own stroke does.
+bool fillLineOutline(QPainter& painter, const QPainterPath& outline, const QPen& pen)
+{
+    return pen.style() == Qt::SolidLine && fillSolid(painter, outline, pen.brush());
+}
+
 void drawStroke(QPainter& painter, const QPainterPath& figure)
 {
     if (!qtScansAsLine(painter, figure, painter.pen())) {
@@ -101,17 +109,21 @@ void drawStroke(QPainter& painter, const QPainterPath& figure)
         return;
     }
     const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    fillWithPen(painter, [&] { painter.drawPath(outline); });
+    if (!fillLineOutline(painter, outline, painter.pen()))
+        fillWithPen(painter, [&] { painter.drawPath(outline); });
 }
 
 } // namespace
 
 void strokeWithPen(QPainter& painter, const QPainterPath& figure, const QPen& pen)
 {
-    if (qtScansAsLine(painter, figure, pen))
-        painter.fillPath(QPainterPathStroker(pen).createStroke(figure), pen.brush());
-    else
+    if (!qtScansAsLine(painter, figure, pen)) {
         painter.strokePath(figure, pen);
+        return;
+    }
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(figure);
+    if (!fillLineOutline(painter, outline, pen))
+        painter.fillPath(outline, pen.brush());
 }
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
