@@ -3,6 +3,7 @@
 #include "metafile/Metafile.h"
 #include "metafile/plus/ObjectAssembler.h"
 #include "metafile/plus/PlusRecord.h"
+#include "playback/raster/RasterOps.h"
 
 #include <algorithm>
 
@@ -38,6 +39,23 @@ bool plusRecordsBandSafe(const Record& comment)
     return true;
 }
 
+// A figure drawn with a mix mode that reads the pixels under it goes through a layer that
+// spans the figure's rows in every band (where Qt starts scanning it decides its pixels): each
+// band would pay for the whole figure, in time and in memory, a page-sized one a page's worth
+// on each thread (libemf2svg's test-178 took three times the memory, and longer, in bands).
+bool mixesWithPixels(const Metafile& page)
+{
+    for (const Record& record : page.records()) {
+        if (record.kind() != RecordType::SetRop2)
+            continue;
+        ByteCursor c = record.cursor();
+        const std::uint32_t mode = c.u32();
+        if (c.ok() && readsDestination(mode))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool drawsBandSafe(const Metafile& page)
@@ -61,7 +79,7 @@ int bandsFor(const Metafile& page, QSize pixels, int cores)
         if (++records >= kMinBandedRecords)
             break;
     }
-    if (records < kMinBandedRecords || !drawsBandSafe(page))
+    if (records < kMinBandedRecords || !drawsBandSafe(page) || mixesWithPixels(page))
         return 1;
     return bands;
 }

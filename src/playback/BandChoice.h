@@ -24,7 +24,8 @@ inline constexpr qint64 kMinBandedPixels = 4'000'000;
 // How many bands to draw `page` in at `pixels` (the rows and columns played) with up to `cores`
 // threads: 1 when the page is small, or when something on it reads pixels other than the ones it
 // writes, so that a band would see a neighbour's drawing half done (a flood fill searches the
-// page; a metafile drawn as an EMF+ image can hold one).
+// page; a metafile drawn as an EMF+ image can hold one), or when it mixes what it draws with the
+// pixels under it (every band would lay out the whole of each such figure).
 int bandsFor(const Metafile& page, QSize pixels, int cores);
 
 // Whether every record of the page draws only where it writes, given the pixels already there.

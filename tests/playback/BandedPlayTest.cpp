@@ -108,15 +108,25 @@ TEST(BandedPlay, EveryBandStopsAtTheTimeLimit)
     EXPECT_EQ(firstDifferentRow(banded, whitePage(QSize(300, 300))), -1) << "a band drew after the limit";
 }
 
-// Pages that read the page around what they draw, and the small pages not worth a thread.
+// Pages that read the page around what they draw or under it, and the small pages not worth a
+// thread.
 TEST(BandChoice, KeepsPagesThatReadThePageOnOneThread)
 {
     const QSize large(2480, 3508);
-    const auto figures = metafileOf(crossingFigures());
+    auto rectangles = [](int mixMode) {
+        Page page(300, 300);
+        page.w().setRop2(mixMode);
+        for (int i = 0; i < 40; ++i)
+            page.w().rectangle(i, i, 200, 200);
+        return metafileOf(page.bytes());
+    };
+    const auto figures = rectangles(13); // R2_COPYPEN
     ASSERT_TRUE(figures);
-    EXPECT_GT(emf::bandsFor(*figures, large, 8), 1);
+    EXPECT_EQ(emf::bandsFor(*figures, large, 8), 8);
     EXPECT_EQ(emf::bandsFor(*figures, QSize(300, 300), 8), 1) << "too few rows";
     EXPECT_EQ(emf::bandsFor(*figures, large, 1), 1) << "one core";
+    // A mix mode that reads the pixels under a figure lays out the whole figure in each band.
+    EXPECT_EQ(emf::bandsFor(*rectangles(7), large, 8), 1) << "R2_XORPEN";
 
     Page few(300, 300);
     few.w().rectangle(1, 1, 50, 50);

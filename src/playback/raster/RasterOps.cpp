@@ -133,13 +133,13 @@ std::optional<QPainter::CompositionMode> compositionFor(std::uint32_t rop2)
     }
 }
 
+} // namespace
+
 bool readsDestination(std::uint32_t rop2)
 {
     return rop2 != rop::kR2CopyPen && rop2 != rop::kR2Black && rop2 != rop::kR2White && rop2 != rop::kR2Nop
         && rop2 >= rop::kR2Black && rop2 <= rop::kR2White;
 }
-
-} // namespace
 
 QImage* rasterTarget(QPainter& painter)
 {
@@ -294,13 +294,17 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
     // pixel: Qt's own path clip costs the square of a region's rectangles. It is cut to the
     // clip's columns, not its rows: Qt's aliased scan starts a figure's edges at the layer's
     // top row and cuts its lines at the layer's bottom, and a figure drawn into rows cut
-    // elsewhere (under the clip of a band of the page) would come out a rounding apart.
+    // elsewhere (under the clip of a band of the page) would come out a rounding apart. A
+    // figure wholly above or below the clip needs no layer.
     if (target_.hasClipping()) {
         clip_ = target_.clipRegion();
         if (!target_.transform().isIdentity())
             clip_ = target_.transform().map(*clip_);
         const QRect clipBox = clip_->boundingRect();
-        area &= QRect(clipBox.left(), area.top(), clipBox.width(), area.height());
+        if (clipBox.top() > area.bottom() || clipBox.bottom() < area.top())
+            area = QRect();
+        else
+            area &= QRect(clipBox.left(), area.top(), clipBox.width(), area.height());
     }
     if (area.isEmpty()) {
         nothing_ = true;

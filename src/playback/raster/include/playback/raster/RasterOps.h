@@ -80,6 +80,10 @@ void applyRaster(QImage& target, const QRect& area, const RasterInputs& inputs);
 // The device pixels a stroke of path, drawn with transform and pen, can touch.
 QRectF strokeBounds(const QPainterPath& path, const QTransform& transform, const QPen& pen);
 
+// Whether a ROP2 mix mode combines what is drawn with the pixels under it (on an image, through
+// a layer: see Rop2Painter).
+bool readsDestination(std::uint32_t rop2);
+
 // Draws with a ROP2 mix mode. On an image target a mode that reads the destination draws,
 // aliased, into an offscreen layer that is combined pixel by pixel when this object goes;
 // elsewhere Qt's composition modes stand in. R2_COPYPEN, R2_BLACK and R2_WHITE draw directly. The target has
