@@ -39,10 +39,11 @@ bool plusRecordsBandSafe(const Record& comment)
     return true;
 }
 
-// A figure drawn with a mix mode that reads the pixels under it goes through a layer that
-// spans the figure's rows in every band (where Qt starts scanning it decides its pixels): each
-// band would pay for the whole figure, in time and in memory, a page-sized one a page's worth
-// on each thread (libemf2svg's test-178 took three times the memory, and longer, in bands).
+// A figure drawn with a mix mode that reads the pixels under it goes through a layer whose
+// first row decides where Qt's scan rounds the figure, so the layer would have to span the
+// figure's rows in every band: each band would pay for the whole figure, in time and memory, a
+// page-sized one a page's worth on each thread (libemf2svg's test-178 took three times the
+// memory, and longer, in bands).
 bool mixesWithPixels(const Metafile& page)
 {
     for (const Record& record : page.records()) {
@@ -66,7 +67,7 @@ bool drawsBandSafe(const Metafile& page)
         if (record.kind() == RecordType::Comment && !plusRecordsBandSafe(record))
             return false;
     }
-    return true;
+    return !mixesWithPixels(page);
 }
 
 int bandsFor(const Metafile& page, QSize pixels, int cores)
@@ -79,7 +80,7 @@ int bandsFor(const Metafile& page, QSize pixels, int cores)
         if (++records >= kMinBandedRecords)
             break;
     }
-    if (records < kMinBandedRecords || !drawsBandSafe(page) || mixesWithPixels(page))
+    if (records < kMinBandedRecords || !drawsBandSafe(page))
         return 1;
     return bands;
 }

@@ -25,10 +25,12 @@ inline constexpr qint64 kMinBandedPixels = 4'000'000;
 // threads: 1 when the page is small, or when something on it reads pixels other than the ones it
 // writes, so that a band would see a neighbour's drawing half done (a flood fill searches the
 // page; a metafile drawn as an EMF+ image can hold one), or when it mixes what it draws with the
-// pixels under it (every band would lay out the whole of each such figure).
+// pixels under it (every band would lay out the whole of each such figure to match one painter).
 int bandsFor(const Metafile& page, QSize pixels, int cores);
 
-// Whether every record of the page draws only where it writes, given the pixels already there.
+// Whether bands of the page draw exactly what one painter over it draws there: every record
+// draws only where it writes, given the pixels already there, and none mixes a figure with the
+// pixels under it (see bandsFor).
 bool drawsBandSafe(const Metafile& page);
 
 } // namespace emf

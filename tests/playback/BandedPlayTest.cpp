@@ -64,8 +64,7 @@ int firstDifferentRow(const QImage& a, const QImage& b)
 }
 
 // Figures that cross the bands' edges: antialiased curves, a wide diagonal stroke, a hatched
-// fill, an inverting raster operation that reads the pixels it writes, a complex clip, and
-// enough small ones for the page to be worth bands.
+// fill, a complex clip, and enough small ones for the page to be worth bands.
 QByteArray crossingFigures()
 {
     Page page(300, 300);
@@ -78,9 +77,7 @@ QByteArray crossingFigures()
     page.w().lineTo(295, 7);
     page.brush(gdi::BS_SOLID, kBlue);
     page.w().roundRect(40, 120, 260, 260, 60, 60);
-    page.w().setRop2(7); // R2_XORPEN
     page.w().rectangle(20, 30, 200, 230);
-    page.w().setRop2(13);
     page.selectClipRegion(gdi::RGN_COPY, {QRect(0, 0, 300, 41), QRect(13, 41, 101, 200), QRect(150, 99, 77, 3)});
     page.w().polygon16({{0, 0}, {300, 120}, {20, 299}, {280, 280}, {150, 0}});
     return page.bytes();
@@ -162,7 +159,7 @@ using CorpusCase = std::tuple<const char*, QSize>;
 class BandedCorpus : public testing::TestWithParam<CorpusCase> {};
 
 // Every page of the family played both ways, in as many bands as the viewer takes at each
-// size (3, 6 and 8, and 2 and 4 on machines of fewer cores). A page cut off by the time limit
+// size (3, 6 and 8, and 2, 4 and 5 on machines of fewer cores). A page cut off by the time limit
 // is left out: where its bands stop is not where one painter stops.
 TEST_P(BandedCorpus, PagesMatchOnePainter)
 {
@@ -183,7 +180,7 @@ TEST_P(BandedCorpus, PagesMatchOnePainter)
         const QImage whole = playedWhole(*page, size, &wholeStats);
         if (wholeStats.timedOut)
             continue;
-        for (const int bands : {2, 3, 4, 6, 8}) {
+        for (const int bands : {2, 3, 4, 5, 6, 8}) {
             emf::PlaybackStats bandStats;
             const QImage banded = playedInBands(*page, size, bands, &bandStats);
             if (bandStats.timedOut)

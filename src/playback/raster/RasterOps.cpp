@@ -291,20 +291,14 @@ Rop2Painter::Rop2Painter(QPainter& target, std::uint32_t rop2, const QRectF& dev
     // Cut to the image before rounding: a shape may lie 2^31 pixels off it.
     QRect area = pixelsWithin(deviceBounds.adjusted(-1, -1, 1, 1), image_->rect());
     // The layer is drawn whole and combined only inside the target's clip region, pixel by
-    // pixel: Qt's own path clip costs the square of a region's rectangles. It is cut to the
-    // clip's columns, not its rows: Qt's aliased scan starts a figure's edges at the layer's
-    // top row and cuts its lines at the layer's bottom, and a figure drawn into rows cut
-    // elsewhere (under the clip of a band of the page) would come out a rounding apart. A
-    // figure wholly above or below the clip needs no layer.
+    // pixel: Qt's own path clip costs the square of a region's rectangles. (Where the layer
+    // starts decides where Qt's aliased scan rounds the figure's edges: pages drawn this way
+    // are not drawn in bands.)
     if (target_.hasClipping()) {
         clip_ = target_.clipRegion();
         if (!target_.transform().isIdentity())
             clip_ = target_.transform().map(*clip_);
-        const QRect clipBox = clip_->boundingRect();
-        if (clipBox.top() > area.bottom() || clipBox.bottom() < area.top())
-            area = QRect();
-        else
-            area &= QRect(clipBox.left(), area.top(), clipBox.width(), area.height());
+        area &= clip_->boundingRect();
     }
     if (area.isEmpty()) {
         nothing_ = true;
