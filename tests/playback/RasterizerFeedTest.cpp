@@ -297,6 +297,39 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
     }
 }
 
+// Under a clip of many rectangles (a disc, as a clip path makes one) a wide pen is stroked
+// as QPainter strokes it, within the curves' rounding, and nothing lands outside the clip.
+TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)
+{
+    QRegion disc;
+    for (int y = 40; y < 380; ++y) {
+        const int half = int(std::sqrt(170.0 * 170.0 - (y - 210.0) * (y - 210.0)) * 0.45);
+        disc += QRect(80 - half, y, 2 * half, 1);
+    }
+    const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
+    QPainterPath figure(zigzag[0]);
+    for (std::size_t i = 1; i < zigzag.size(); ++i)
+        figure.lineTo(zigzag[i]);
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setClipRegion(disc);
+            p.setPen(GetParam().pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+    ASSERT_TRUE(anyInk(qt));
+    for (const QImage& ours : {stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); }),
+                               stroked([&](QPainter& p) { emf::strokePolyline(p, zigzag, false); })}) {
+        EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                if (!disc.contains(QPoint(x, y)))
+                    ASSERT_EQ(ours.pixel(x, y), qRgb(255, 255, 255)) << "outside the clip at " << x << "," << y;
+    }
+}
+
 QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join = Qt::RoundJoin,
          Qt::PenCapStyle cap = Qt::RoundCap)
 {

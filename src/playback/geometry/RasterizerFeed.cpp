@@ -147,6 +147,30 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+// Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
+// straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
+// stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
+// spans with the clip's row again. An outline of straight edges fills alike in both, within
+// the rounding of Qt's grid; round caps and joins are flattened apart from Qt's (a dozen
+// levels of 255 along them), and stay with Qt but under such a clip, where it costs most.
+bool strokesOntoPage(QPainter& painter)
+{
+    const QPen& pen = painter.pen();
+    if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
+        return false;
+    const bool straight = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
+    return straight || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+}
+
+bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
+{
+    if (!strokesOntoPage(painter))
+        return false;
+    if (!outline)
+        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    return fillSolid(painter, *outline, painter.pen().brush());
+}
+
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
 {
     QPainterPath figure;
@@ -168,7 +192,7 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
     std::optional<QPainterPath> outline;
-    if (strokeHeavyFigure(painter, figure, outline))
+    if (strokeOntoPage(painter, figure, outline) || strokeHeavyFigure(painter, figure, outline))
         return;
     if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
         painter.drawPath(figure);
@@ -185,7 +209,7 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
     if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+        && (heavyFigure(vertices) || strokesOntoPage(painter) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }
