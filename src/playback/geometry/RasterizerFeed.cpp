@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace emf {
@@ -147,19 +148,39 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+bool roundPen(const QPen& pen)
+{
+    return pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+}
+
 // Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
 // straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
 // stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
 // spans with the clip's row again. An outline of straight edges fills alike in both, within
-// the rounding of Qt's grid; round caps and joins are flattened apart from Qt's (a dozen
-// levels of 255 along them), and stay with Qt but under such a clip, where it costs most.
+// the rounding of Qt's grid; round caps and joins come out a level or two further from Qt's
+// (see linesOfCurves), and stay with Qt but under such a clip, where it costs most.
 bool strokesOntoPage(QPainter& painter)
 {
     const QPen& pen = painter.pen();
     if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
         return false;
-    const bool straight = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
-    return straight || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+    return !roundPen(pen) || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+}
+
+// An outline's curves as lines to a quarter pixel (a path flattens its curves to half a pixel
+// of its coordinates, here twice as large), its points on the 1/64 grid of Qt's rasterizer:
+// the pixels of a round cap come closest to those Qt's own stroke gives them, where the
+// player's rasterizer's own flattening leaves them a dozen levels of 255 apart.
+QPainterPath linesOfCurves(const QPainterPath& outline)
+{
+    QPainterPath lines;
+    lines.setFillRule(outline.fillRule());
+    for (QPolygonF& polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+        for (QPointF& p : polygon)
+            p = QPointF(std::round(p.x() * 32) / 64, std::round(p.y() * 32) / 64);
+        lines.addPolygon(polygon);
+    }
+    return lines;
 }
 
 bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
@@ -168,7 +189,8 @@ bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional
         return false;
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    return fillSolid(painter, *outline, painter.pen().brush());
+    const QBrush& brush = painter.pen().brush();
+    return roundPen(painter.pen()) ? fillSolid(painter, linesOfCurves(*outline), brush) : fillSolid(painter, *outline, brush);
 }
 
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
