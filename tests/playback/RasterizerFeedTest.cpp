@@ -297,6 +297,25 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
     }
 }
 
+// A long S-curve: its outline's curved sides come out as Qt strokes them, whichever
+// rasterizer fills them.
+TEST_P(StrokeFigure, CurvesDrawAsQPainter)
+{
+    QPainterPath curve(QPointF(20.5, 10.5));
+    curve.cubicTo(QPointF(190.5, 60.5), QPointF(-40.5, 330.5), QPointF(140.5, 405.5));
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(GetParam().pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(curve); });
+    ASSERT_TRUE(anyInk(qt));
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, curve); })),
+              kOutlineCutRounding);
+}
+
 // Under a clip of many rectangles (a disc, as a clip path makes one) a wide pen is stroked
 // as QPainter strokes it, within the curves' rounding, and nothing lands outside the clip.
 TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)

@@ -156,9 +156,9 @@ bool roundPen(const QPen& pen)
 // Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
 // straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
 // stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
-// spans with the clip's row again. An outline of straight edges fills alike in both, within
-// the rounding of Qt's grid; round caps and joins come out a level or two further from Qt's
-// (see linesOfCurves), and stay with Qt but under such a clip, where it costs most.
+// spans with the clip's row again. The outline fills alike in both, within the rounding of
+// Qt's grid (see linesOfCurves), but for round caps and joins, which come out a level or two
+// further from Qt's and stay with Qt but under such a clip, where it costs most.
 bool strokesOntoPage(QPainter& painter)
 {
     const QPen& pen = painter.pen();
@@ -167,10 +167,11 @@ bool strokesOntoPage(QPainter& painter)
     return !roundPen(pen) || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
 }
 
-// An outline's curves as lines to a quarter pixel (a path flattens its curves to half a pixel
-// of its coordinates, here twice as large), its points on the 1/64 grid of Qt's rasterizer:
-// the pixels of a round cap come closest to those Qt's own stroke gives them, where the
-// player's rasterizer's own flattening leaves them a dozen levels of 255 apart.
+// An outline's curves (a curved figure's sides, round caps and joins) as lines to a quarter
+// pixel (a path flattens its curves to half a pixel of its coordinates, here twice as
+// large), its points on the 1/64 grid of Qt's rasterizer: the pixels come closest to those
+// Qt's own stroke gives them, where the player's rasterizer's own flattening leaves them a
+// dozen levels of 255 apart, and over thirty along a long curve.
 QPainterPath linesOfCurves(const QPainterPath& outline)
 {
     QPainterPath lines;
@@ -189,8 +190,7 @@ bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional
         return false;
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    const QBrush& brush = painter.pen().brush();
-    return roundPen(painter.pen()) ? fillSolid(painter, linesOfCurves(*outline), brush) : fillSolid(painter, *outline, brush);
+    return fillSolid(painter, linesOfCurves(*outline), painter.pen().brush());
 }
 
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
