@@ -141,7 +141,9 @@ void shadeRow(const std::array<ShadedCorner, 3>& t, double area, double py, int 
         const double mixed = w[0] * t[0].color[c] + w[1] * t[1].color[c] + w[2] * t[2].color[c];
         const double change = step[0] * t[0].color[c] + step[1] * t[1].color[c] + step[2] * t[2].color[c];
         level[c] = std::llround(mixed * kOne) + (std::int64_t(1) << 31); // rounded on the shift
-        levelStep[c] = std::llround(change * kOne);
+        // Between two pixels inside, no weight changes by more than one: a larger change (a
+        // sliver's, a run of one pixel) is never stepped, and is kept within range.
+        levelStep[c] = std::llround(std::clamp(change, -256.0, 256.0) * kOne);
     }
     auto channel = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v >> 32, 0, 255)); };
     QRgb* out = line + (from - lineLeft);
