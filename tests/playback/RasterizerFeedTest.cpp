@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,18 @@ QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true
     painter.setBrush(Qt::black);
     draw(painter);
     return image;
+}
+
+// What draw paints with a pen and no brush, through clip when one is given.
+QImage strokedWith(const QPen& pen, const std::function<void(QPainter&)>& draw, const QRegion& clip = QRegion())
+{
+    return paint([&](QPainter& p) {
+        if (!clip.isEmpty())
+            p.setClipRegion(clip);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        draw(p);
+    });
 }
 
 // Fills on an image take the player's own rasterizer (CoverageRaster.h), whatever the brush;
@@ -303,17 +316,10 @@ TEST_P(StrokeFigure, CurvesDrawAsQPainter)
 {
     QPainterPath curve(QPointF(20.5, 10.5));
     curve.cubicTo(QPointF(190.5, 60.5), QPointF(-40.5, 330.5), QPointF(140.5, 405.5));
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    const QImage qt = stroked([&](QPainter& p) { p.drawPath(curve); });
+    const QImage qt = strokedWith(GetParam().pen, [&](QPainter& p) { p.drawPath(curve); });
     ASSERT_TRUE(anyInk(qt));
-    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, curve); })),
-              kOutlineCutRounding);
+    const QImage ours = strokedWith(GetParam().pen, [&](QPainter& p) { emf::strokeWithShortEdges(p, curve); });
+    EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kOutlineCutRounding);
 }
 
 // Under a clip of many rectangles (a disc, as a clip path makes one) a wide pen is stroked
@@ -329,18 +335,11 @@ TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)
     QPainterPath figure(zigzag[0]);
     for (std::size_t i = 1; i < zigzag.size(); ++i)
         figure.lineTo(zigzag[i]);
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setClipRegion(disc);
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+    const QPen& pen = GetParam().pen;
+    const QImage qt = strokedWith(pen, [&](QPainter& p) { p.drawPath(figure); }, disc);
     ASSERT_TRUE(anyInk(qt));
-    for (const QImage& ours : {stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); }),
-                               stroked([&](QPainter& p) { emf::strokePolyline(p, zigzag, false); })}) {
+    for (const QImage& ours : {strokedWith(pen, [&](QPainter& p) { emf::strokeWithShortEdges(p, figure); }, disc),
+                               strokedWith(pen, [&](QPainter& p) { emf::strokePolyline(p, zigzag, false); }, disc)}) {
         EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
