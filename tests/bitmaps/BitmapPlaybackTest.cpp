@@ -433,7 +433,8 @@ TEST(Gradients, TrianglesShadeEveryPixelAtItsCentre)
                 if (least <= kOnEdge)
                     continue;
                 auto mix = [&](int (*channel)(QRgb)) {
-                    return wt[0] * channel(colours[t[0]]) + wt[1] * channel(colours[t[1]]) + wt[2] * channel(colours[t[2]]);
+                    return wt[0] * channel(colours[t[0]]) + wt[1] * channel(colours[t[1]])
+                        + wt[2] * channel(colours[t[2]]);
                 };
                 ASSERT_NEAR(qRed(got), mix(qRed), 1.0) << x << "," << y;
                 ASSERT_NEAR(qGreen(got), mix(qGreen), 1.0) << x << "," << y;

@@ -231,7 +231,8 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
     if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || strokesOntoPage(painter) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+        && (heavyFigure(vertices) || strokesOntoPage(painter)
+            || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }
