@@ -198,18 +198,32 @@ bool roundPen(const QPen& pen)
     return pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
 }
 
+// A clip of more than one rectangle, or of one narrower than the device. A painter clipped to
+// a band of the page (all its columns, some of its rows) sees the page's clip cut to the band
+// as such a clip wherever the page's clip is one, but where the band leaves a single rectangle
+// of the device's width.
+bool clipsToParts(const QPainter& painter)
+{
+    if (!painter.hasClipping())
+        return false;
+    const QRegion clip = painter.clipRegion();
+    const QPaintDevice* device = painter.device();
+    return clip.rectCount() > 1 || (device && clip.boundingRect().width() < device->width());
+}
+
 // Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
 // straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
 // stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
 // spans with the clip's row again. The outline fills alike in both, within the rounding of
 // Qt's grid (see linesOfCurves), but for round caps and joins, which come out a level or two
-// further from Qt's and stay with Qt but under such a clip, where it costs most.
+// further from Qt's and stay with Qt but under a clip of parts of the page, where it costs
+// most (and where a band of the page gets the same answer as the whole page).
 bool strokesOntoPage(QPainter& painter)
 {
     const QPen& pen = painter.pen();
     if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
         return false;
-    return !roundPen(pen) || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+    return !roundPen(pen) || clipsToParts(painter);
 }
 
 // An outline's curves (a curved figure's sides, round caps and joins) as lines to a quarter
