@@ -1,6 +1,7 @@
 #include "playback/geometry/RasterizerFeed.h"
 
 #include "CoverageFill.h"
+#include "CurveLines.h"
 #include "RowSlabs.h"
 #include "ShortEdges.h"
 #include "playback/geometry/OutputGeometry.h"
@@ -147,6 +148,20 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+// A solid wide pen's outline filled by the player's rasterizer straight into the page. Qt's
+// stroke fills the same outline with its own rasterizer, paying that rasterizer's set-up and
+// a hand-off to its thread pool for each line, and walking tall edges in every band of rows;
+// the outline's curves (round ends and joins, curved figures) are laid as the lines Qt lays,
+// so the pixels differ only by the two rasterizers' rounding. False when the pen or the
+// painter is not one for it.
+bool strokeSolidOutline(QPainter& painter, const QPainterPath& figure)
+{
+    if (!strokesAsOutline(painter) || !fillsSolid(painter, painter.pen().brush()))
+        return false;
+    const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    return fillSolid(painter, withCurvesAsLines(outline), painter.pen().brush());
+}
+
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
 {
     QPainterPath figure;
@@ -167,6 +182,8 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
+    if (strokeSolidOutline(painter, figure))
+        return;
     std::optional<QPainterPath> outline;
     if (strokeHeavyFigure(painter, figure, outline))
         return;
@@ -175,8 +192,7 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
         return;
     }
     // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall
-    // edges cut. (The player's rasterizer would follow the round caps' curves with lines of
-    // its own, a dozen levels of 255 off the stroke Qt draws for the same pen elsewhere.)
+    // edges cut.
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
     fillWithPen(painter, [&] { painter.drawPath(withShortEdges(*outline)); });
@@ -184,8 +200,9 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
-    if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+    const bool asOutline = strokesAsOutline(painter)
+        && (fillsSolid(painter, painter.pen().brush()) || tallerThanBand(heightOf(vertices)));
+    if (asOutline || (strokesWithOutline(painter) && heavyFigure(vertices))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }
