@@ -3,6 +3,7 @@
 #include "BrushColours.h"
 #include "BrushCoverage.h"
 #include "CoverageRaster.h"
+#include "CurveLines.h"
 #include "ImageSpans.h"
 #include "playback/geometry/OutputGeometry.h"
 
@@ -384,6 +385,38 @@ void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
     }
 }
 
+// A figure whose curves go to the rasterizer as the lines Qt's raster engine lays for them.
+struct WithQtCurves {
+    const QPainterPath& figure;
+};
+
+std::optional<QRectF> axisRectangle(const WithQtCurves& f)
+{
+    return axisRectangle(f.figure);
+}
+
+void addFigure(CoverageRaster& coverage, const WithQtCurves& f)
+{
+    const QPainterPath& figure = f.figure;
+    const int count = figure.elementCount();
+    QPointF last;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        if (e.isCurveTo() && i + 2 < count) {
+            const QPointF to = figure.elementAt(i + 2);
+            forEachCurveLine(last, e, figure.elementAt(i + 1), to, [&](const QPointF& p) { coverage.lineTo(p); });
+            last = to;
+            i += 2;
+            continue;
+        }
+        if (e.isMoveTo())
+            coverage.moveTo(e);
+        else if (e.isLineTo())
+            coverage.lineTo(e);
+        last = e;
+    }
+}
+
 void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
 {
     if (const std::optional<QRectF> rectangle = axisRectangle(polygon)) {
@@ -482,6 +515,14 @@ bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brus
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
+}
+
+bool fillSolidWithQtCurves(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    const QRectF bounds = figure.controlPointRect();
+    if (!directTarget(painter, brush) || !withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, WithQtCurves{figure}, bounds, figure.fillRule(), brush);
 }
 
 bool fillsSolid(QPainter& painter, const QBrush& brush)

@@ -39,6 +39,9 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 // the painter cannot take coverage at all).
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
+// As fillSolid, the figure's curves laid as Qt's raster engine lays them (CurveLines.h): for
+// the outline of a pen Qt's stroker built, which a stroke of Qt's own fills so.
+bool fillSolidWithQtCurves(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
 // Whether fillSolid takes the brush on the painter (before a figure is built for it).
 bool fillsSolid(QPainter& painter, const QBrush& brush);
 

@@ -1,7 +1,6 @@
 #include "playback/geometry/RasterizerFeed.h"
 
 #include "CoverageFill.h"
-#include "CurveLines.h"
 #include "RowSlabs.h"
 #include "ShortEdges.h"
 #include "playback/geometry/OutputGeometry.h"
@@ -148,18 +147,27 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+// Whether a wide pen along a figure reaches over enough rows that its outline fills faster
+// through the player's rasterizer than through Qt's: a few bands of rows. Below that Qt's
+// own stroke costs as little, and the round ends of a short thick line less.
+bool strokesTallOutline(double figureHeight, const QPen& pen)
+{
+    return figureHeight + pen.widthF() > double(3 * kMaxEdgeRows);
+}
+
 // A solid wide pen's outline filled by the player's rasterizer straight into the page. Qt's
-// stroke fills the same outline with its own rasterizer, paying that rasterizer's set-up and
-// a hand-off to its thread pool for each line, and walking tall edges in every band of rows;
-// the outline's curves (round ends and joins, curved figures) are laid as the lines Qt lays,
-// so the pixels differ only by the two rasterizers' rounding. False when the pen or the
-// painter is not one for it.
+// stroke fills the same outline with its own rasterizer, walking every edge in every band of
+// rows it reaches and handing the spans of a tall figure to its thread pool; the outline's
+// curves (round ends and joins, curved figures) are laid as the lines Qt lays, so the pixels
+// differ only by the two rasterizers' rounding. False when the pen, the figure or the painter
+// is not one for it.
 bool strokeSolidOutline(QPainter& painter, const QPainterPath& figure)
 {
-    if (!strokesAsOutline(painter) || !fillsSolid(painter, painter.pen().brush()))
+    if (!strokesAsOutline(painter) || !strokesTallOutline(figure.controlPointRect().height(), painter.pen())
+        || !fillsSolid(painter, painter.pen().brush()))
         return false;
     const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    return fillSolid(painter, withCurvesAsLines(outline), painter.pen().brush());
+    return fillSolidWithQtCurves(painter, outline, painter.pen().brush());
 }
 
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
@@ -200,9 +208,8 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
-    const bool asOutline = strokesAsOutline(painter)
-        && (fillsSolid(painter, painter.pen().brush()) || tallerThanBand(heightOf(vertices)));
-    if (asOutline || (strokesWithOutline(painter) && heavyFigure(vertices))) {
+    if (strokesWithOutline(painter)
+        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }
