@@ -349,13 +349,13 @@ TEST(CurveLines, AreTheLinesQtFillsCurvesWith)
     }
 }
 
-// Wide pens along curves, with round, flat and square ends and joins, down the surface and
-// through a clip of several rectangles: the outline filled by the player's rasterizer draws
-// what QPainter does, but for the two rasterizers' rounding.
+// Wide pens along curves, with round, flat and square ends and joins, solid and dashed, down
+// the surface and through a clip of several rectangles: the outline filled by the player's
+// rasterizer draws what QPainter does, but for the two rasterizers' rounding.
 TEST(StrokeWithShortEdges, StrokesCurvesAndRoundEndsAsQPainter)
 {
     const QPen pens[] = {pen(2.5), pen(13), pen(40), pen(9, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap),
-                         pen(6, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap)};
+                         pen(6, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap), pen(5, Qt::DashDotLine)};
     QPainterPath corners(QPointF(30.5, 60.5));
     corners.lineTo(60.75, 62.25);
     corners.lineTo(35.5, 90.5);
@@ -379,7 +379,7 @@ TEST(StrokeWithShortEdges, StrokesCurvesAndRoundEndsAsQPainter)
                               emf::strokeWithShortEdges(p, figure);
                           })),
                           kOutlineCutRounding)
-                    << "width " << wide.widthF() << " cap " << wide.capStyle() << (clipped ? " clipped" : "");
+                    << "width " << wide.widthF() << " cap " << wide.capStyle() << " figure " << figure.elementCount() << (clipped ? " clipped" : "");
             }
         }
     }

@@ -7,7 +7,6 @@
 
 #include <QPainterPathStroker>
 
-#include <algorithm>
 #include <optional>
 
 namespace emf {
@@ -43,6 +42,22 @@ bool strokesAsOutline(const QPainter& painter)
     return strokesWithOutline(painter) && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
 }
 
+// Those in one colour, and dashed ones along a figure on the device: Qt's stroker builds
+// their outline as Qt's own stroke does, but for the dashes of a figure that reaches off the
+// device, which Qt's stroke lays out only as far as the device.
+bool strokesInOneColour(const QPainter& painter, const QRectF& figureBounds)
+{
+    const QPen& pen = painter.pen();
+    if (!strokesWithOutline(painter) || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    if (pen.style() == Qt::SolidLine)
+        return true;
+    const QPaintDevice* device = painter.device();
+    const double reach = pen.widthF();
+    return device
+        && QRectF(0, 0, device->width(), device->height()).contains(figureBounds.adjusted(-reach, -reach, reach, reach));
+}
+
 bool severalFigures(const QPainterPath& path)
 {
     for (int i = 1; i < path.elementCount(); ++i)
@@ -71,12 +86,6 @@ bool tallerThanBand(double height)
     return height > double(kMaxEdgeRows);
 }
 
-double heightOf(std::span<const QPointF> vertices)
-{
-    const auto [top, bottom] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                   [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    return top == vertices.end() ? 0.0 : bottom->y() - top->y();
-}
 
 } // namespace
 
@@ -155,7 +164,7 @@ bool strokesTallOutline(double figureHeight, const QPen& pen)
     return figureHeight + pen.widthF() > double(3 * kMaxEdgeRows);
 }
 
-// A solid wide pen's outline filled by the player's rasterizer straight into the page. Qt's
+// A wide pen's outline in one colour filled by the player's rasterizer straight into the page. Qt's
 // stroke fills the same outline with its own rasterizer, walking every edge in every band of
 // rows it reaches and handing the spans of a tall figure to its thread pool; the outline's
 // curves (round ends and joins, curved figures) are laid as the lines Qt lays, so the pixels
@@ -163,7 +172,8 @@ bool strokesTallOutline(double figureHeight, const QPen& pen)
 // is not one for it.
 bool strokeSolidOutline(QPainter& painter, const QPainterPath& figure)
 {
-    if (!strokesAsOutline(painter) || !strokesTallOutline(figure.controlPointRect().height(), painter.pen())
+    const QRectF bounds = figure.controlPointRect();
+    if (!strokesInOneColour(painter, bounds) || !strokesTallOutline(bounds.height(), painter.pen())
         || !fillsSolid(painter, painter.pen().brush()))
         return false;
     const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
@@ -208,10 +218,12 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
-    if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
-        strokeWithShortEdges(painter, polylineFigure(vertices, closed));
-        return;
+    if (strokesWithOutline(painter) && !vertices.empty()) {
+        const QRectF bounds = boundsOf(vertices);
+        if (heavyFigure(vertices) || (strokesInOneColour(painter, bounds) && tallerThanBand(bounds.height()))) {
+            strokeWithShortEdges(painter, polylineFigure(vertices, closed));
+            return;
+        }
     }
     if (closed)
         painter.drawPolygon(vertices.data(), int(vertices.size()));
