@@ -337,10 +337,9 @@ TEST(CurveLines, AreTheLinesQtFillsCurvesWith)
             QPainterPath figure = curve;
             if (width > 0)
                 figure = QPainterPathStroker(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap)).createStroke(curve);
-            const QPainterPath lines = emf::withCurvesAsLines(figure);
-            for (int i = 0; i < lines.elementCount(); ++i)
-                ASSERT_FALSE(lines.elementAt(i).isCurveTo());
-            EXPECT_EQ(lines.fillRule(), figure.fillRule());
+            QPainterPath lines;
+            lines.setFillRule(figure.fillRule());
+            emf::forEachLine(figure, [&](const QPointF& p) { lines.moveTo(p); }, [&](const QPointF& p) { lines.lineTo(p); });
             const QImage qt = paint([&](QPainter& p) { p.drawPath(figure); });
             ASSERT_TRUE(anyInk(qt));
             EXPECT_EQ(testsupport::largestChannelDifference(qt, paint([&](QPainter& p) { p.drawPath(lines); })), 0)

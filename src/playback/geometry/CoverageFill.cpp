@@ -397,24 +397,7 @@ std::optional<QRectF> axisRectangle(const WithQtCurves& f)
 
 void addFigure(CoverageRaster& coverage, const WithQtCurves& f)
 {
-    const QPainterPath& figure = f.figure;
-    const int count = figure.elementCount();
-    QPointF last;
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element& e = figure.elementAt(i);
-        if (e.isCurveTo() && i + 2 < count) {
-            const QPointF to = figure.elementAt(i + 2);
-            forEachCurveLine(last, e, figure.elementAt(i + 1), to, [&](const QPointF& p) { coverage.lineTo(p); });
-            last = to;
-            i += 2;
-            continue;
-        }
-        if (e.isMoveTo())
-            coverage.moveTo(e);
-        else if (e.isLineTo())
-            coverage.lineTo(e);
-        last = e;
-    }
+    forEachLine(f.figure, [&](const QPointF& p) { coverage.moveTo(p); }, [&](const QPointF& p) { coverage.lineTo(p); });
 }
 
 void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)

@@ -19,8 +19,10 @@ namespace emf {
 template <typename LineTo>
 void forEachCurveLine(const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to, LineTo&& lineTo);
 
-// The figure with its curves laid as those lines; the figure itself when it has no curves.
-QPainterPath withCurvesAsLines(const QPainterPath& figure);
+// Walks a figure's points as lines: moveTo(p) where a figure starts, lineTo(p) for each line,
+// the lines standing for each curve included.
+template <typename MoveTo, typename LineTo>
+void forEachLine(const QPainterPath& figure, MoveTo&& moveTo, LineTo&& lineTo);
 
 namespace curvelines {
 
@@ -69,6 +71,28 @@ void forEachCurveLine(const QPointF& from, const QPointF& c1, const QPointF& c2,
 {
     constexpr int kMostHalvings = 9;
     curvelines::addLines(curvelines::Cubic{from, c1, c2, to}, kMostHalvings, lineTo);
+}
+
+template <typename MoveTo, typename LineTo>
+void forEachLine(const QPainterPath& figure, MoveTo&& moveTo, LineTo&& lineTo)
+{
+    const int count = figure.elementCount();
+    QPointF last;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = figure.elementAt(i);
+        if (e.isCurveTo() && i + 2 < count) {
+            const QPointF to = figure.elementAt(i + 2);
+            forEachCurveLine(last, e, figure.elementAt(i + 1), to, lineTo);
+            last = to;
+            i += 2;
+            continue;
+        }
+        if (e.isMoveTo())
+            moveTo(e);
+        else if (e.isLineTo())
+            lineTo(e);
+        last = e;
+    }
 }
 
 } // namespace emf
