@@ -86,7 +86,6 @@ bool tallerThanBand(double height)
     return height > double(kMaxEdgeRows);
 }
 
-
 } // namespace
 
 void fillFigure(QPainter& painter, const QPainterPath& figure)
@@ -164,13 +163,13 @@ bool strokesTallOutline(double figureHeight, const QPen& pen)
     return figureHeight + pen.widthF() > double(3 * kMaxEdgeRows);
 }
 
-// A wide pen's outline in one colour filled by the player's rasterizer straight into the page. Qt's
-// stroke fills the same outline with its own rasterizer, walking every edge in every band of
-// rows it reaches and handing the spans of a tall figure to its thread pool; the outline's
-// curves (round ends and joins, curved figures) are laid as the lines Qt lays, so the pixels
-// differ only by the two rasterizers' rounding. False when the pen, the figure or the painter
-// is not one for it.
-bool strokeSolidOutline(QPainter& painter, const QPainterPath& figure)
+// A wide pen's outline in one colour filled by the player's rasterizer straight into the
+// page. Qt's stroke fills the same outline with its own rasterizer, walking every edge in every
+// band of rows it reaches and handing the spans of a tall figure to its thread pool; the
+// outline's curves (round ends and joins, curved figures) are laid as the lines Qt lays, so
+// the pixels differ only by the two rasterizers' rounding. False when the pen, the figure or
+// the painter is not one for it.
+bool strokeOneColourOutline(QPainter& painter, const QPainterPath& figure)
 {
     const QRectF bounds = figure.controlPointRect();
     if (!strokesInOneColour(painter, bounds) || !strokesTallOutline(bounds.height(), painter.pen())
@@ -200,7 +199,7 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
-    if (strokeSolidOutline(painter, figure))
+    if (strokeOneColourOutline(painter, figure))
         return;
     std::optional<QPainterPath> outline;
     if (strokeHeavyFigure(painter, figure, outline))

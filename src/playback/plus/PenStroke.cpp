@@ -282,7 +282,7 @@ QPen withinDashLimit(QPen pen, const QPainterPath& figure, double scale = 1.0)
     return pen;
 }
 
-// QPainter::strokePath, with a solid wide pen's outline filled as the GDI player fills it.
+// QPainter::strokePath, a wide pen's outline filled as the GDI player fills it.
 void strokeWithPen(QPainter& painter, const QPainterPath& output, const QPen& pen)
 {
     const QPen kept = painter.pen();
