@@ -6,6 +6,7 @@
 // for Qt's rasterizer, and exactly where only rows were grouped.
 
 #include "CoverageFill.h"
+#include "CurveLines.h"
 #include "RowSlabs.h"
 #include "ShortEdges.h"
 #include "playback/geometry/RasterizerFeed.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -343,8 +345,9 @@ TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)
         EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
-                if (!disc.contains(QPoint(x, y)))
+                if (!disc.contains(QPoint(x, y))) {
                     ASSERT_EQ(ours.pixel(x, y), qRgb(255, 255, 255)) << "outside the clip at " << x << "," << y;
+                }
     }
 }
 
@@ -361,6 +364,76 @@ INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
                                          StrokeCase{"one_pixel", pen(1)},
                                          StrokeCase{"wide_dashed", pen(3, Qt::DashLine)}),
                          [](const testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
+
+// Curves a wide pen's outline is made of, and curved figures: a tall S, an ellipse, a curve
+// shorter than a pixel, and one whose control points lie far off, which needs every halving.
+std::vector<QPainterPath> curvedFigures()
+{
+    QPainterPath s(QPointF(20.25, 15.5));
+    s.cubicTo(QPointF(190, 60), QPointF(-40, 300), QPointF(140.75, 405.5));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(20.3, 30.7, 120.2, 350.9));
+    QPainterPath tiny(QPointF(80.2, 200.4));
+    tiny.cubicTo(QPointF(80.6, 200.1), QPointF(80.9, 200.8), QPointF(80.7, 201.1));
+    QPainterPath far(QPointF(30.5, 40.5));
+    far.cubicTo(QPointF(9000, 150), QPointF(-9000, 250), QPointF(130.5, 380.5));
+    return {s, ellipse, tiny, far};
+}
+
+// Qt's rasterizer fills the lines as it fills the curves they stand for: the same lines.
+TEST(CurveLines, AreTheLinesQtFillsCurvesWith)
+{
+    for (const QPainterPath& curve : curvedFigures()) {
+        for (const double width : {0.0, 2.5, 13.0}) {
+            QPainterPath figure = curve;
+            if (width > 0)
+                figure = QPainterPathStroker(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap)).createStroke(curve);
+            QPainterPath lines;
+            lines.setFillRule(figure.fillRule());
+            emf::forEachLine(figure, [&](const QPointF& p) { lines.moveTo(p); }, [&](const QPointF& p) { lines.lineTo(p); });
+            const QImage qt = paint([&](QPainter& p) { p.drawPath(figure); });
+            ASSERT_TRUE(anyInk(qt));
+            EXPECT_EQ(testsupport::largestChannelDifference(qt, paint([&](QPainter& p) { p.drawPath(lines); })), 0)
+                << "width " << width << ", " << figure.elementCount() << " elements";
+        }
+    }
+}
+
+// Wide pens along curves, with round, flat and square ends and joins, solid and dashed, down
+// the surface and through a clip of several rectangles: the outline filled by the player's
+// rasterizer draws what QPainter does, but for the two rasterizers' rounding.
+TEST(StrokeWithShortEdges, StrokesCurvesAndRoundEndsAsQPainter)
+{
+    const QPen pens[] = {pen(2.5), pen(13), pen(40), pen(9, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap),
+                         pen(6, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap), pen(5, Qt::DashDotLine)};
+    QPainterPath corners(QPointF(30.5, 60.5));
+    corners.lineTo(60.75, 62.25);
+    corners.lineTo(35.5, 90.5);
+    std::vector<QPainterPath> figures = curvedFigures();
+    figures.push_back(corners);
+    for (const bool clipped : {false, true}) {
+        for (const QPen& wide : pens) {
+            for (const QPainterPath& figure : figures) {
+                auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+                    return paint([&](QPainter& p) {
+                        if (clipped)
+                            p.setClipRegion(QRegion(10, 20, 100, 150) + QRegion(60, 190, 90, 180));
+                        p.setPen(wide);
+                        p.setBrush(Qt::NoBrush);
+                        draw(p);
+                    });
+                };
+                const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+                ASSERT_TRUE(anyInk(qt));
+                EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) {
+                              emf::strokeWithShortEdges(p, figure);
+                          })),
+                          kOutlineCutRounding)
+                    << "width " << wide.widthF() << " cap " << wide.capStyle() << " figure " << figure.elementCount() << (clipped ? " clipped" : "");
+            }
+        }
+    }
+}
 
 // --- Heavy figures -----------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "BrushColours.h"
 #include "BrushCoverage.h"
 #include "CoverageRaster.h"
+#include "CurveLines.h"
 #include "ImageSpans.h"
 #include "playback/geometry/OutputGeometry.h"
 
@@ -384,6 +385,21 @@ void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
     }
 }
 
+// A figure whose curves go to the rasterizer as the lines Qt's raster engine lays for them.
+struct WithQtCurves {
+    const QPainterPath& figure;
+};
+
+std::optional<QRectF> axisRectangle(const WithQtCurves& f)
+{
+    return axisRectangle(f.figure);
+}
+
+void addFigure(CoverageRaster& coverage, const WithQtCurves& f)
+{
+    forEachLine(f.figure, [&](const QPointF& p) { coverage.moveTo(p); }, [&](const QPointF& p) { coverage.lineTo(p); });
+}
+
 void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
 {
     if (const std::optional<QRectF> rectangle = axisRectangle(polygon)) {
@@ -474,11 +490,6 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
 }
 
-bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush)
-{
-    return directTarget(painter, brush) != nullptr;
-}
-
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);
@@ -487,6 +498,19 @@ bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brus
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
+}
+
+bool fillSolidWithQtCurves(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    const QRectF bounds = figure.controlPointRect();
+    if (!directTarget(painter, brush) || !withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, WithQtCurves{figure}, bounds, figure.fillRule(), brush);
+}
+
+bool fillsSolid(QPainter& painter, const QBrush& brush)
+{
+    return directTarget(painter, brush) != nullptr;
 }
 
 bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
