@@ -484,6 +484,11 @@ bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
 }
 
+bool fillsSolid(QPainter& painter, const QBrush& brush)
+{
+    return directTarget(painter, brush) != nullptr;
+}
+
 bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     const QRectF bounds = figure.controlPointRect();

@@ -51,6 +51,14 @@ bool severalFigures(const QPainterPath& path)
     return false;
 }
 
+bool hasCurves(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo())
+            return true;
+    return false;
+}
+
 // Runs fill() with the pen's brush as the brush and no pen: the pen's outline is filled.
 template <typename Fill>
 void fillWithPen(QPainter& painter, Fill fill)
@@ -147,6 +155,20 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+// A solid wide pen along a figure of straight lines within one band of rows: its outline is
+// filled as the player fills its figures. Qt's rasterizer pays a set-up of its own for every
+// stroke, the most of a short line's time on pages of thousands of them. The curves of round
+// caps and joins, a pen's width across, follow the player's lines, a dozen levels of 255 off
+// Qt's at most on their pixels; a long curve's outline is left to Qt, whose lines along it
+// stray further from the curve than the player's.
+void strokeShortFigure(QPainter& painter, const QPainterPath& figure)
+{
+    if (!hasCurves(figure) && fillsSolid(painter, painter.pen().brush())
+        && fillSolid(painter, QPainterPathStroker(painter.pen()).createStroke(figure), painter.pen().brush()))
+        return;
+    painter.drawPath(figure);
+}
+
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
 {
     QPainterPath figure;
@@ -170,13 +192,17 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
     std::optional<QPainterPath> outline;
     if (strokeHeavyFigure(painter, figure, outline))
         return;
-    if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
+    if (!strokesAsOutline(painter)) {
         painter.drawPath(figure);
         return;
     }
+    if (!tallerThanBand(figure.controlPointRect().height())) {
+        strokeShortFigure(painter, figure);
+        return;
+    }
     // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall
-    // edges cut. (The player's rasterizer would follow the round caps' curves with lines of
-    // its own, a dozen levels of 255 off the stroke Qt draws for the same pen elsewhere.)
+    // edges cut: the pixels stay Qt's, where a tall figure's edges, not the set-up, take the
+    // time.
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
     fillWithPen(painter, [&] { painter.drawPath(withShortEdges(*outline)); });
@@ -185,7 +211,9 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
     if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+        && (heavyFigure(vertices)
+            || (strokesAsOutline(painter)
+                && (tallerThanBand(heightOf(vertices)) || fillsSolid(painter, painter.pen().brush()))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }

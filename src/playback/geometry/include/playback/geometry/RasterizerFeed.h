@@ -37,7 +37,9 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure);
 // As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
 // its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
 // own outline with the edges whole, at the cost of their height in every band (a
-// millisecond for one round-capped line across the page at 300 dpi).
+// millisecond for one round-capped line across the page at 300 dpi). Along a short figure
+// of straight lines the outline is filled by the player's rasterizer, a dozen levels of 255
+// off Qt's at most on the pixels of round caps and joins.
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
 // QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
