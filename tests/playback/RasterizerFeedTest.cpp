@@ -266,6 +266,31 @@ TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
     }
 }
 
+// A figure through the vertices, closed when it has three, stroked with the pen through both
+// entries: draws what QPainter does, up to tolerance levels of 255 apart.
+void expectStrokedAsQPainter(const QPen& pen, const std::vector<QPointF>& vertices, int tolerance)
+{
+    const bool closed = vertices.size() == 3;
+    QPainterPath figure(vertices[0]);
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        figure.lineTo(vertices[i]);
+    if (closed)
+        figure.closeSubpath();
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+    ASSERT_TRUE(anyInk(qt));
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
+              tolerance);
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
+              tolerance);
+}
+
 // Tall lines, a polyline down the surface and a closed triangle: the pen's outline with its
 // tall edges cut draws what QPainter does, a few levels apart where a cut moved an edge,
 // through either entry.
@@ -274,27 +299,8 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
     const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
     const std::vector<QPointF> diagonal = {{3.25, 2.5}, {157.5, 417.75}};
     const std::vector<QPointF> triangle = {{20.5, 30.5}, {140.5, 60.5}, {60.5, 390.5}};
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    for (const auto& vertices : {zigzag, diagonal, triangle}) {
-        const bool closed = vertices.size() == 3;
-        QPainterPath figure(vertices[0]);
-        for (std::size_t i = 1; i < vertices.size(); ++i)
-            figure.lineTo(vertices[i]);
-        if (closed)
-            figure.closeSubpath();
-        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
-        ASSERT_TRUE(anyInk(qt));
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
-                  kOutlineCutRounding);
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
-                  kOutlineCutRounding);
-    }
+    for (const auto& vertices : {zigzag, diagonal, triangle})
+        expectStrokedAsQPainter(GetParam().pen, vertices, kOutlineCutRounding);
 }
 
 // Short figures, within one band of rows, as pages of thousands of small outlined shapes
@@ -308,28 +314,8 @@ TEST_P(StrokeFigure, ShortFiguresDrawAsQPainter)
     const std::vector<QPointF> triangle = {{20.5, 60.5}, {50.5, 64.5}, {30.5, 88.5}};
     const QPen& pen = GetParam().pen;
     const bool curved = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    for (const auto& vertices : {segment, turning, triangle}) {
-        const bool closed = vertices.size() == 3;
-        QPainterPath figure(vertices[0]);
-        for (std::size_t i = 1; i < vertices.size(); ++i)
-            figure.lineTo(vertices[i]);
-        if (closed)
-            figure.closeSubpath();
-        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
-        ASSERT_TRUE(anyInk(qt));
-        const int tolerance = curved ? kCurveRounding : kCutRounding;
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
-                  tolerance);
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
-                  tolerance);
-    }
+    for (const auto& vertices : {segment, turning, triangle})
+        expectStrokedAsQPainter(pen, vertices, curved ? kCurveRounding : kCutRounding);
 }
 
 QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join = Qt::RoundJoin,
