@@ -486,6 +486,11 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
 }
 
+bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush)
+{
+    return directTarget(painter, brush) != nullptr;
+}
+
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);
@@ -494,11 +499,6 @@ bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brus
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
-}
-
-bool fillsSolid(QPainter& painter, const QBrush& brush)
-{
-    return directTarget(painter, brush) != nullptr;
 }
 
 bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)

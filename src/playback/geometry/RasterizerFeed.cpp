@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace emf {
@@ -155,18 +156,51 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
-// A solid wide pen along a figure of straight lines within one band of rows: its outline is
-// filled as the player fills its figures. Qt's rasterizer pays a set-up of its own for every
-// stroke, the most of a short line's time on pages of thousands of them. The curves of round
-// caps and joins, a pen's width across, follow the player's lines, a dozen levels of 255 off
-// Qt's at most on their pixels; a long curve's outline is left to Qt, whose lines along it
-// stray further from the curve than the player's.
-void strokeShortFigure(QPainter& painter, const QPainterPath& figure)
+bool roundPen(const QPen& pen)
 {
-    if (!hasCurves(figure) && fillsSolid(painter, painter.pen().brush())
-        && fillSolid(painter, QPainterPathStroker(painter.pen()).createStroke(figure), painter.pen().brush()))
-        return;
-    painter.drawPath(figure);
+    return pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+}
+
+// Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
+// straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
+// stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
+// spans with the clip's row again. The outline fills alike in both, within the rounding of
+// Qt's grid (see linesOfCurves), but for round caps and joins, which come out a level or two
+// further from Qt's. Those stay with Qt but under such a clip, where it costs most, and along
+// a short figure of straight lines (within one band of rows), where the set-up is most of the
+// stroke's time: pages of thousands of small outlined shapes.
+bool strokesOntoPage(QPainter& painter, bool shortAndStraight)
+{
+    const QPen& pen = painter.pen();
+    if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
+        return false;
+    return !roundPen(pen) || shortAndStraight || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+}
+
+// An outline's curves (a curved figure's sides, round caps and joins) as lines to a quarter
+// pixel (a path flattens its curves to half a pixel of its coordinates, here twice as
+// large), its points on the 1/64 grid of Qt's rasterizer: the pixels come closest to those
+// Qt's own stroke gives them, where the player's rasterizer's own flattening leaves them a
+// dozen levels of 255 apart, and over thirty along a long curve.
+QPainterPath linesOfCurves(const QPainterPath& outline)
+{
+    QPainterPath lines;
+    lines.setFillRule(outline.fillRule());
+    for (QPolygonF& polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+        for (QPointF& p : polygon)
+            p = QPointF(std::round(p.x() * 32) / 64, std::round(p.y() * 32) / 64);
+        lines.addPolygon(polygon);
+    }
+    return lines;
+}
+
+bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
+{
+    if (!strokesOntoPage(painter, !tallerThanBand(figure.controlPointRect().height()) && !hasCurves(figure)))
+        return false;
+    if (!outline)
+        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    return fillSolid(painter, linesOfCurves(*outline), painter.pen().brush());
 }
 
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
@@ -190,19 +224,15 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
     std::optional<QPainterPath> outline;
-    if (strokeHeavyFigure(painter, figure, outline))
+    if (strokeOntoPage(painter, figure, outline) || strokeHeavyFigure(painter, figure, outline))
         return;
-    if (!strokesAsOutline(painter)) {
+    if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
         painter.drawPath(figure);
         return;
     }
-    if (!tallerThanBand(figure.controlPointRect().height())) {
-        strokeShortFigure(painter, figure);
-        return;
-    }
     // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall
-    // edges cut: the pixels stay Qt's, where a tall figure's edges, not the set-up, take the
-    // time.
+    // edges cut. (The player's rasterizer would follow the round caps' curves with lines of
+    // its own, a dozen levels of 255 off the stroke Qt draws for the same pen elsewhere.)
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
     fillWithPen(painter, [&] { painter.drawPath(withShortEdges(*outline)); });
@@ -211,9 +241,8 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
     if (strokesWithOutline(painter)
-        && (heavyFigure(vertices)
-            || (strokesAsOutline(painter)
-                && (tallerThanBand(heightOf(vertices)) || fillsSolid(painter, painter.pen().brush()))))) {
+        && (heavyFigure(vertices) || strokesOntoPage(painter, !tallerThanBand(heightOf(vertices)))
+            || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }

@@ -37,13 +37,14 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure);
 // As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
 // its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
 // own outline with the edges whole, at the cost of their height in every band (a
-// millisecond for one round-capped line across the page at 300 dpi). Along a short figure
-// of straight lines the outline is filled by the player's rasterizer, a dozen levels of 255
-// off Qt's at most on the pixels of round caps and joins.
+// millisecond for one round-capped line across the page at 300 dpi). A solid wide pen
+// without round caps or joins, under a clip of more than one rectangle, or along a short
+// figure of straight lines has its outline filled by the player's rasterizer straight into
+// the painter's image (CoverageFill.h).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
-// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
-// is stroked as strokeWithShortEdges strokes it.
+// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line,
+// or one strokeWithShortEdges fills on the page, is stroked as strokeWithShortEdges strokes it.
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);
 
 } // namespace emf
