@@ -281,6 +281,31 @@ TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
     }
 }
 
+// A figure through the vertices, closed when it has three, stroked with the pen through both
+// entries: draws what QPainter does, up to tolerance levels of 255 apart.
+void expectStrokedAsQPainter(const QPen& pen, const std::vector<QPointF>& vertices, int tolerance)
+{
+    const bool closed = vertices.size() == 3;
+    QPainterPath figure(vertices[0]);
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        figure.lineTo(vertices[i]);
+    if (closed)
+        figure.closeSubpath();
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+    ASSERT_TRUE(anyInk(qt));
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
+              tolerance);
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
+              tolerance);
+}
+
 // Tall lines, a polyline down the surface and a closed triangle: the pen's outline with its
 // tall edges cut draws what QPainter does, a few levels apart where a cut moved an edge,
 // through either entry.
@@ -289,27 +314,23 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
     const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
     const std::vector<QPointF> diagonal = {{3.25, 2.5}, {157.5, 417.75}};
     const std::vector<QPointF> triangle = {{20.5, 30.5}, {140.5, 60.5}, {60.5, 390.5}};
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    for (const auto& vertices : {zigzag, diagonal, triangle}) {
-        const bool closed = vertices.size() == 3;
-        QPainterPath figure(vertices[0]);
-        for (std::size_t i = 1; i < vertices.size(); ++i)
-            figure.lineTo(vertices[i]);
-        if (closed)
-            figure.closeSubpath();
-        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
-        ASSERT_TRUE(anyInk(qt));
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
-                  kOutlineCutRounding);
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
-                  kOutlineCutRounding);
-    }
+    for (const auto& vertices : {zigzag, diagonal, triangle})
+        expectStrokedAsQPainter(GetParam().pen, vertices, kOutlineCutRounding);
+}
+
+// Short figures, within one band of rows, as pages of thousands of small outlined shapes
+// draw them: a slanted segment, a polyline turning sharply and a closed triangle, on and off
+// the pixel grid. A solid wide pen's outline is filled by the player's rasterizer, whose lines
+// follow round caps and joins a little differently from Qt's.
+TEST_P(StrokeFigure, ShortFiguresDrawAsQPainter)
+{
+    const std::vector<QPointF> segment = {{10, 10}, {37, 29}};
+    const std::vector<QPointF> turning = {{60.5, 8.5}, {90.5, 30.5}, {70.25, 12.75}, {100, 20}};
+    const std::vector<QPointF> triangle = {{20.5, 60.5}, {50.5, 64.5}, {30.5, 88.5}};
+    const QPen& pen = GetParam().pen;
+    const bool curved = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+    for (const auto& vertices : {segment, turning, triangle})
+        expectStrokedAsQPainter(pen, vertices, curved ? kCurveRounding : kOutlineCutRounding);
 }
 
 // A long S-curve: its outline's curved sides come out as Qt strokes them, whichever
@@ -359,6 +380,7 @@ QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join
 
 INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
                          testing::Values(StrokeCase{"wide_round", pen(5)},
+                                         StrokeCase{"two_pixels_round", pen(2)},
                                          StrokeCase{"wide_miter_flat", pen(4, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap)},
                                          StrokeCase{"wide_bevel_square", pen(3, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap)},
                                          StrokeCase{"one_pixel", pen(1)},

@@ -241,6 +241,18 @@ private:
             const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi32(pairs, pairs));
             _mm_storeu_si128(at, _mm_packus_epi16(low, high));
         }
+        // Two at a time in the tail (spans at a figure's edges are mostly a few pixels long).
+        for (; i + 2 <= count; i += 2) {
+            std::uint16_t alphas;
+            std::memcpy(&alphas, alpha + i, sizeof alphas);
+            if (alphas == 0)
+                continue;
+            auto* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(alphas)), zero);
+            const __m128i pairs = _mm_unpacklo_epi16(a, a);
+            const __m128i low = mix(_mm_unpacklo_epi8(_mm_loadl_epi64(at), zero), _mm_unpacklo_epi32(pairs, pairs));
+            _mm_storel_epi64(at, _mm_packus_epi16(low, zero));
+        }
 #endif
         for (; i < count; ++i)
             pixels[i] = mixedPixel(color_, pixels[i], alpha[i]);

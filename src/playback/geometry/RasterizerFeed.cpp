@@ -66,6 +66,14 @@ bool severalFigures(const QPainterPath& path)
     return false;
 }
 
+bool hasCurves(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo())
+            return true;
+    return false;
+}
+
 // Runs fill() with the pen's brush as the brush and no pen: the pen's outline is filled.
 template <typename Fill>
 void fillWithPen(QPainter& painter, Fill fill)
@@ -170,12 +178,15 @@ bool strokesTallOutline(double figureHeight, const QPen& pen)
 
 // Whether a solid line's outline, however short, fills faster through the player's
 // rasterizer: one without round ends or joins is a handful of straight edges, where Qt pays
-// its rasterizer's whole set-up for every stroke; and under a clip of many rectangles (a clip
-// path, a region) Qt intersects each of its spans with the clip's row again.
-bool strokesOntoPage(const QPainter& painter)
+// its rasterizer's whole set-up for every stroke; so is a short figure of straight lines
+// (within one band of rows), where the set-up is most of the stroke's time (pages of
+// thousands of small outlined shapes); and under a clip of many rectangles (a clip path, a
+// region) Qt intersects each of its spans with the clip's row again.
+bool strokesOntoPage(const QPainter& painter, bool shortAndStraight)
 {
     return strokesAsOutline(painter)
-        && (!roundPen(painter.pen()) || (painter.hasClipping() && painter.clipRegion().rectCount() > 1));
+        && (!roundPen(painter.pen()) || shortAndStraight
+            || (painter.hasClipping() && painter.clipRegion().rectCount() > 1));
 }
 
 // A wide pen's outline in one colour filled by the player's rasterizer straight into the
@@ -188,7 +199,8 @@ bool strokeOneColourOutline(QPainter& painter, const QPainterPath& figure)
 {
     const QRectF bounds = figure.controlPointRect();
     const bool tall = strokesInOneColour(painter, bounds) && strokesTallOutline(bounds.height(), painter.pen());
-    if (!(tall || strokesOntoPage(painter)) || !fillsSolid(painter, painter.pen().brush()))
+    const bool shortAndStraight = !tallerThanBand(bounds.height()) && !hasCurves(figure);
+    if (!(tall || strokesOntoPage(painter, shortAndStraight)) || !fillsSolid(painter, painter.pen().brush()))
         return false;
     const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
     return fillSolidWithQtCurves(painter, outline, painter.pen().brush());
@@ -234,8 +246,8 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool c
 {
     if (strokesWithOutline(painter) && !vertices.empty()) {
         const QRectF bounds = boundsOf(vertices);
-        if (heavyFigure(vertices) || strokesOntoPage(painter)
-            || (strokesInOneColour(painter, bounds) && tallerThanBand(bounds.height()))) {
+        const bool tall = tallerThanBand(bounds.height());
+        if (heavyFigure(vertices) || strokesOntoPage(painter, !tall) || (strokesInOneColour(painter, bounds) && tall)) {
             strokeWithShortEdges(painter, polylineFigure(vertices, closed));
             return;
         }

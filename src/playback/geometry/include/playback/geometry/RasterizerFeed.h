@@ -39,9 +39,9 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure);
 // the cost of their height in every band (a millisecond for one round-capped line across the
 // page at 300 dpi), and hands a tall figure's spans to its threads. Over a few bands, where
 // fillSolid takes the pen's colour, the outline goes to the player's rasterizer, its curves
-// laid as Qt lays them (CurveLines.h); so does a solid pen's without round caps or joins, or
-// under a clip of more than one rectangle, at any size. Else a solid line's goes to Qt's with
-// its tall edges cut (ShortEdges.h).
+// laid as Qt lays them (CurveLines.h); so does a solid pen's without round caps or joins,
+// under a clip of more than one rectangle, or along a short figure of straight lines, at any
+// size. Else a solid line's goes to Qt's with its tall edges cut (ShortEdges.h).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
 // QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line,
