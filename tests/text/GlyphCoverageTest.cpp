@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,43 @@ TEST(GlyphCoverage, LargeCondensedRunBlendsTranslucentColourAsQtDoes)
     EXPECT_NEAR(darkest, 127, 2);
     EXPECT_GT(qtInk, 1000);
     EXPECT_NEAR(oursInk, qtInk, qtInk / 50);
+}
+
+// Large glyphs blend straight into the page's pixels: through a clip of several rectangles
+// they must land inside them exactly as they land unclipped, and nowhere else, on either
+// 32-bit page format.
+TEST(GlyphCoverage, LargeRunBlendsOnlyInsideAClipOfManyRectangles)
+{
+    const QRawFont raw = arialAt(160);
+    ASSERT_TRUE(raw.isValid());
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("WMW")));
+    run.setPositions({QPointF(20, 180), QPointF(200, 180), QPointF(380, 180)});
+    const QTransform condensed = QTransform::fromScale(0.6, 1);
+    const QColor translucentGreen(0, 160, 0, 200);
+    const QRegion clip = QRegion(30, 40, 90, 120) + QRegion(150, 100, 170, 60) + QRegion(250, 20, 40, 200);
+
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const auto draw = [&](bool clipped) {
+            QImage image(400, 240, format);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (clipped)
+                painter.setClipRegion(clip);
+            emf::drawGlyphRunWithCurve(painter, run, condensed, translucentGreen, emf::greyTextCurve());
+            return image;
+        };
+        const QImage whole = draw(false), clipped = draw(true);
+        int inked = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb expected = clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                ASSERT_EQ(clipped.pixel(x, y), expected) << format << " at " << x << "," << y;
+                inked += clip.contains(QPoint(x, y)) && expected != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(inked, 2000) << format;
+    }
 }
 
 struct LargeRunCase {

@@ -4,7 +4,10 @@
 // covers; GDI's grey text blends a pixel by far less than its coverage until it is nearly
 // covered, so small grey text is lighter and thinner than a linear blend draws it. The run is
 // rasterized by Qt into a coverage mask, the curve maps each pixel's coverage, and the mask is
-// blended onto the page in the text colour.
+// blended onto the page in the text colour. Large glyphs come from the coverage cache into a
+// mask of a byte a pixel that is blended straight into the page's pixels: handing a mask the
+// size of a poster's letters to QPainter::drawImage cost its area in memory four times over
+// and a hand-off to Qt's thread pool.
 
 #include <QColor>
 #include <QGlyphRun>

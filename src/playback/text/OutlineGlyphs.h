@@ -13,6 +13,8 @@
 // pool and waits for it, so a page of poster-sized text spent most of its time waking
 // threads.
 
+#include "CoverageMask.h"
+
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
@@ -35,9 +37,8 @@ QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice);
 QPainterPath runOutline(const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions,
                         const QTransform& toDevice);
 
-// Adds the coverage of the run's glyphs, placed by toDevice, to the alpha of a premultiplied
-// ARGB32 mask whose colour channels are 0 (black), within the mask's top left `area`.
-// Overlapping glyphs combine as layers of ink do.
-void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice);
+// Adds the coverage of the run's glyphs, placed by toDevice, to a coverage mask. Overlapping
+// glyphs combine as layers of ink do.
+void addGlyphCoverage(CoverageMask& mask, const QGlyphRun& run, const QTransform& toDevice);
 
 } // namespace emf
