@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QRegion>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -42,25 +43,36 @@ QRgb over(QRgb destination, QRgb source)
 unsigned coverageOf(std::uint8_t alpha) { return alpha; }
 unsigned coverageOf(QRgb pixel) { return pixel >> 24; }
 
-// Blends count pixels; most of a run's box is paper between the glyphs, passed over sixteen
-// bytes at a time.
+QRgb blended(QRgb pixel, unsigned coverage, const CoveragePixels& pixelFor)
+{
+    return coverage == 0 ? pixel : over(pixel, pixelFor[coverage]);
+}
+
+// Blends count pixels. Most of a run's box is paper between the glyphs, passed over sixteen
+// bytes at a time; the insides of large glyphs are whole in an opaque colour, stored as they
+// are.
 template <typename Coverage>
 void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoveragePixels& pixelFor)
 {
     constexpr int kGroup = 16 / int(sizeof(Coverage));
+    constexpr std::uint64_t kBare = 0, kWhole = ~std::uint64_t(0);
+    const QRgb ink = pixelFor[255];
+    const bool opaque = qAlpha(ink) == 255;
     int x = 0;
     for (; x + kGroup <= count; x += kGroup) {
         std::uint64_t group[2];
         std::memcpy(group, coverage + x, sizeof group);
-        if ((group[0] | group[1]) == 0)
+        if ((group[0] | group[1]) == kBare)
             continue;
+        if (opaque && sizeof(Coverage) == 1 && (group[0] & group[1]) == kWhole) {
+            std::fill(pixels + x, pixels + x + kGroup, ink);
+            continue;
+        }
         for (int i = x; i < x + kGroup; ++i)
-            if (const unsigned a = coverageOf(coverage[i]))
-                pixels[i] = over(pixels[i], pixelFor[a]);
+            pixels[i] = blended(pixels[i], coverageOf(coverage[i]), pixelFor);
     }
     for (; x < count; ++x)
-        if (const unsigned a = coverageOf(coverage[x]))
-            pixels[x] = over(pixels[x], pixelFor[a]);
+        pixels[x] = blended(pixels[x], coverageOf(coverage[x]), pixelFor);
 }
 
 // The image the painter paints on, when it blends as blendRow does.
