@@ -106,6 +106,47 @@ TEST(GlyphCoverage, LargeRunBlendsOnlyInsideAClipOfManyRectangles)
     }
 }
 
+// Large aliased glyphs come from the coverage cache filled without antialiasing: every pixel
+// ink or paper, where Qt's own aliased drawing puts them.
+TEST(GlyphCoverage, LargeAliasedRunStaysPureInkWhereQtDrawsIt)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(160);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("Sog")));
+    run.setPositions({QPointF(20, 180), QPointF(220, 180), QPointF(420, 180)});
+    const QTransform condensed = QTransform::fromScale(0.6, 1);
+    const QColor blue(0, 0, 255);
+    const auto aliased = [&](const std::function<void(QPainter&)>& draw) {
+        return drawn([&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            draw(p);
+        });
+    };
+    const QImage ours = aliased([&](QPainter& p) {
+        emf::drawGlyphRunWithCurve(p, run, condensed, blue, emf::linearCoverage(), emf::GlyphEdges::Aliased);
+    });
+    const QImage qt = aliased([&](QPainter& p) {
+        p.setTransform(condensed);
+        p.setPen(blue);
+        p.drawGlyphRun(QPointF(), run);
+    });
+    int qtInk = 0, apart = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb p = ours.pixel(x, y);
+            ASSERT_TRUE(p == qRgb(255, 255, 255) || p == qRgb(0, 0, 255)) << x << "," << y;
+            qtInk += qt.pixel(x, y) != qRgb(255, 255, 255);
+            apart += p != qt.pixel(x, y);
+        }
+    EXPECT_GT(qtInk, 5000);
+    EXPECT_LT(apart, qtInk / 100);
+}
+
 struct LargeRunCase {
     const char* name;
     const char* text;

@@ -126,7 +126,7 @@ QImage* pixelsOf(MaskSurface& surface, const CoverageMask& coverage, const Cover
 } // namespace
 
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
-                           const CoverageCurve& curve)
+                           const CoverageCurve& curve, GlyphEdges edges)
 {
     // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
     // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
@@ -147,7 +147,7 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
     // Large glyphs come from the coverage cache, a byte a pixel, blended straight onto the page.
     thread_local CoverageMask coverage;
     if (drawsFromOutlines(run, toMask) && coverage.prepare(box.size())) {
-        addGlyphCoverage(coverage, run, toMask);
+        addGlyphCoverage(coverage, run, toMask, edges);
         if (blendOntoPage(painter, box.topLeft(), coverage, pixelFor))
             return;
         if (QImage* image = pixelsOf(surface, coverage, pixelFor))
@@ -155,9 +155,11 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         return;
     }
 
-    // A run whose mask would be larger than a mask surface grows is drawn without the curve.
-    QPainter* maskPainter =
-        qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
+    // A run whose mask would be larger than a mask surface grows is drawn without the curve, as
+    // are aliased runs outside the cache (the mask painter antialiases).
+    QPainter* maskPainter = qint64(box.width()) * box.height() <= MaskSurface::kLargestArea && edges == GlyphEdges::Smooth
+        ? surface.prepare(box.size())
+        : nullptr;
     if (!maskPainter) {
         if (qtFillsOutlines(run, shape)) {
             fillWithColor(painter, runOutline(run, shape), color);

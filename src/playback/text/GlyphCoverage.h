@@ -9,6 +9,8 @@
 // size of a poster's letters to QPainter::drawImage cost its area in memory four times over
 // and a hand-off to Qt's thread pool.
 
+#include "OutlineGlyphs.h"
+
 #include <QColor>
 #include <QGlyphRun>
 #include <QPainter>
@@ -28,8 +30,10 @@ const CoverageCurve& greyTextCurve();
 const CoverageCurve& linearCoverage();
 
 // Draws the run (positions in glyph space, mapped to the output by shape) through the curve.
-// Runs larger than a mask is worth are drawn directly.
+// Runs larger than a mask is worth are drawn directly. Aliased runs (their face loaded without
+// antialiasing, the painter's antialiasing off) take the coverage cache when their glyphs are
+// too large for Qt's glyph cache, and are drawn as Qt draws them otherwise.
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
-                           const CoverageCurve& curve);
+                           const CoverageCurve& curve, GlyphEdges edges = GlyphEdges::Smooth);
 
 } // namespace emf

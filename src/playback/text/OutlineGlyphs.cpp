@@ -32,12 +32,13 @@ struct GlyphKey {
     quint32 index = 0;
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1; // the placing transform's linear part
     int stepX = 0, stepY = 0;                  // the position within the pixel
+    GlyphEdges edges = GlyphEdges::Smooth;
     bool operator==(const GlyphKey&) const = default;
 };
 
 size_t qHash(const GlyphKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.index, key.m11, key.m12, key.m21, key.m22, key.stepX, key.stepY);
+    return qHashMulti(seed, key.font, key.index, key.m11, key.m12, key.m21, key.m22, key.stepX, key.stepY, int(key.edges));
 }
 
 struct Coverage {
@@ -62,6 +63,7 @@ Coverage render(const GlyphKey& key)
     if (!painter || coverage.alpha.isNull())
         return Coverage();
     painter->setTransform(QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+    painter->setRenderHint(QPainter::Antialiasing, key.edges == GlyphEdges::Smooth);
     painter->fillPath(outline, Qt::black);
     for (int y = 0; y < bounds.height(); ++y) {
         const auto* filled = reinterpret_cast<const QRgb*>(surface.image().constScanLine(y));
@@ -166,10 +168,11 @@ QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice)
     return runOutline(run.rawFont(), run.glyphIndexes(), run.positions(), toDevice);
 }
 
-void addGlyphCoverage(CoverageMask& mask, const QGlyphRun& run, const QTransform& toDevice)
+void addGlyphCoverage(CoverageMask& mask, const QGlyphRun& run, const QTransform& toDevice, GlyphEdges edges)
 {
     thread_local CoverageCache cache;
     GlyphKey key;
+    key.edges = edges;
     key.font = run.rawFont();
     key.m11 = toDevice.m11();
     key.m12 = toDevice.m12();

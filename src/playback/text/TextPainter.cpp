@@ -3,6 +3,7 @@
 #include "GlyphCoverage.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -163,9 +164,24 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             painter.setTransform(shape);
             continue;
         }
+        // Grey glyphs too large even for the cache: Qt fills the run's outline in bands of rows,
+        // walking the whole outline again for each; the player's rasterizer fills it in one
+        // pass, blended as Qt blends it.
+        if (rendering.grey && tooLargeToKeep(run, shape)) {
+            painter.setTransform(QTransform());
+            fillWithColor(painter, runOutline(run, shape), color);
+            painter.setTransform(shape);
+            continue;
+        }
         painter.setRenderHint(QPainter::Antialiasing, rendering.grey);
-        painter.drawGlyphRun(QPointF(), run);
+        // Aliased glyphs too large for Qt's glyph cache likewise: Qt would fill their outlines
+        // at every draw (most of the time of a page of large aliased text at 300 dpi).
+        if (!rendering.grey && shape.type() <= QTransform::TxScale && drawsFromOutlines(run, shape))
+            drawGlyphRunWithCurve(painter, run, shape, color, linearCoverage(), GlyphEdges::Aliased);
+        else
+            painter.drawGlyphRun(QPointF(), run);
         painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setTransform(shape);
     }
     painter.setTransform(QTransform());
 }
