@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace emf {
 
@@ -90,10 +91,13 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF surface = surfaceOf(painter, area.boundingRect());
-    if (withinRasterLimits(area.boundingRect(), surface))
-        painter.drawPolygon(area);
-    else // turned far past the surface, where the rasterizer would walk the long edges for seconds
-        painter.drawPolygon(cutForFill(area, cuttingBox(surface, 0)));
+    std::vector<QPointF> scratch;
+    if (withinRasterLimits(area.boundingRect(), surface)) {
+        fillPolygon(painter, area, Qt::OddEvenFill, scratch);
+    } else { // turned far past the surface, where the rasterizer would walk the long edges for seconds
+        const QPolygonF cut = cutForFill(area, cuttingBox(surface, 0));
+        fillPolygon(painter, cut, Qt::OddEvenFill, scratch);
+    }
 }
 
 void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
@@ -164,10 +168,11 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             painter.setTransform(shape);
             continue;
         }
-        // Grey glyphs too large even for the cache: Qt fills the run's outline in bands of rows,
-        // walking the whole outline again for each; the player's rasterizer fills it in one
-        // pass, blended as Qt blends it.
-        if (rendering.grey && tooLargeToKeep(run, shape)) {
+        // Other grey glyphs too large for Qt's glyph cache (turned, or too large even for the
+        // coverage cache): Qt fills the run's outline at every draw, in bands of rows, walking
+        // the whole outline again for each; the player's rasterizer fills it in one pass,
+        // blended as Qt blends it.
+        if (rendering.grey && qtFillsOutlines(run, shape)) {
             painter.setTransform(QTransform());
             fillWithColor(painter, runOutline(run, shape), color);
             painter.setTransform(shape);
