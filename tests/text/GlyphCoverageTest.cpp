@@ -19,16 +19,28 @@
 namespace {
 
 // Arial (or the face standing in for it) at an em of pixelSize pixels.
-QRawFont arialAt(int pixelSize)
+QRawFont arialAt(int pixelSize, QFont::StyleStrategy strategy = QFont::PreferDefault)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelSize);
+    font.setStyleStrategy(strategy);
     return QRawFont::fromFont(font);
 }
 
-QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400, 240))
+// The glyphs of a text, each at its position.
+QGlyphRun runOf(const QRawFont& font, const QString& text, const QList<QPointF>& positions)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(font.glyphIndexesForString(text));
+    run.setPositions(positions);
+    return run;
+}
+
+QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400, 240),
+             QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -40,10 +52,7 @@ TEST(GlyphCoverage, LargeCondensedRunBlendsTranslucentColourAsQtDoes)
 {
     const QRawFont raw = arialAt(160);
     ASSERT_TRUE(raw.isValid());
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("HIH")));
-    run.setPositions({QPointF(20, 180), QPointF(160, 180), QPointF(220, 180)});
+    const QGlyphRun run = runOf(raw, QStringLiteral("HIH"), {QPointF(20, 180), QPointF(160, 180), QPointF(220, 180)});
     const QTransform condensed = QTransform::fromScale(0.45, 1);
     const QColor halfRed(255, 0, 0, 128);
 
@@ -76,23 +85,20 @@ TEST(GlyphCoverage, LargeRunBlendsOnlyInsideAClipOfManyRectangles)
 {
     const QRawFont raw = arialAt(160);
     ASSERT_TRUE(raw.isValid());
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("WMW")));
-    run.setPositions({QPointF(20, 180), QPointF(200, 180), QPointF(380, 180)});
+    const QGlyphRun run = runOf(raw, QStringLiteral("WMW"), {QPointF(20, 180), QPointF(200, 180), QPointF(380, 180)});
     const QTransform condensed = QTransform::fromScale(0.6, 1);
     const QColor translucentGreen(0, 160, 0, 200);
     const QRegion clip = QRegion(30, 40, 90, 120) + QRegion(150, 100, 170, 60) + QRegion(250, 20, 40, 200);
 
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         const auto draw = [&](bool clipped) {
-            QImage image(400, 240, format);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            if (clipped)
-                painter.setClipRegion(clip);
-            emf::drawGlyphRunWithCurve(painter, run, condensed, translucentGreen, emf::greyTextCurve());
-            return image;
+            return drawn(
+                [&](QPainter& p) {
+                    if (clipped)
+                        p.setClipRegion(clip);
+                    emf::drawGlyphRunWithCurve(p, run, condensed, translucentGreen, emf::greyTextCurve());
+                },
+                QSize(400, 240), format);
         };
         const QImage whole = draw(false), clipped = draw(true);
         int inked = 0;
@@ -110,15 +116,9 @@ TEST(GlyphCoverage, LargeRunBlendsOnlyInsideAClipOfManyRectangles)
 // ink or paper, where Qt's own aliased drawing puts them.
 TEST(GlyphCoverage, LargeAliasedRunStaysPureInkWhereQtDrawsIt)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(160);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = arialAt(160, QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
     ASSERT_TRUE(raw.isValid());
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("Sog")));
-    run.setPositions({QPointF(20, 180), QPointF(220, 180), QPointF(420, 180)});
+    const QGlyphRun run = runOf(raw, QStringLiteral("Sog"), {QPointF(20, 180), QPointF(220, 180), QPointF(420, 180)});
     const QTransform condensed = QTransform::fromScale(0.6, 1);
     const QColor blue(0, 0, 255);
     const auto aliased = [&](const std::function<void(QPainter&)>& draw) {
