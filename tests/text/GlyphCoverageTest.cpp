@@ -3,6 +3,7 @@
 // colour letting the paper through; runs too large for a mask or glyphs too large to keep are
 // filled as outlines by the player's rasterizer and must land where Qt's would.
 
+#include "CoverageMask.h"
 #include "GlyphCoverage.h"
 
 #include <QFont>
@@ -145,6 +146,43 @@ TEST(GlyphCoverage, LargeAliasedRunStaysPureInkWhereQtDrawsIt)
         }
     EXPECT_GT(qtInk, 5000);
     EXPECT_LT(apart, qtInk / 100);
+}
+
+// The page blend stands in for QPainter::drawImage of the mask's pixels: it must round as Qt
+// does, for every coverage over every kind of background, in opaque and translucent colours,
+// whole groups of ink and partly covered ones alike.
+TEST(GlyphCoverage, PageBlendMatchesQtsDrawImage)
+{
+    const QSize size(67, 23);
+    emf::CoverageMask mask;
+    ASSERT_TRUE(mask.prepare(size));
+    QImage background(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            // Whole rows of ink on every other row, every coverage level elsewhere.
+            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : (x * 37 + y * 11) % 256);
+            background.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+        }
+    for (const QColor& color : {QColor(10, 200, 90), QColor(200, 30, 60, 77), QColor(0, 0, 255, 254)}) {
+        emf::CoveragePixels pixelFor;
+        for (std::size_t a = 0; a < pixelFor.size(); ++a)
+            pixelFor[a] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(a) * color.alpha() / 255));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, pixelFor[mask.row(y)[x]]);
+
+        QImage ours = background, qt = background;
+        {
+            QPainter painter(&ours);
+            ASSERT_TRUE(emf::blendOntoPage(painter, QPoint(0, 0), mask, pixelFor));
+        }
+        {
+            QPainter painter(&qt);
+            painter.drawImage(QPoint(0, 0), image);
+        }
+        EXPECT_EQ(ours, qt) << color.name(QColor::HexArgb).toStdString();
+    }
 }
 
 struct LargeRunCase {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace emf {
 
 bool CoverageMask::prepare(QSize size)
@@ -43,14 +47,42 @@ QRgb over(QRgb destination, QRgb source)
 unsigned coverageOf(std::uint8_t alpha) { return alpha; }
 unsigned coverageOf(QRgb pixel) { return pixel >> 24; }
 
+// A translucent source laid over count pixels, four at a time: Qt's rounding on each channel
+// in a 16-bit lane (the sums stay below 65536).
+void overAll(QRgb* pixels, int count, QRgb source)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(short(255 - qAlpha(source)));
+    const __m128i rounding = _mm_set1_epi16(0x80);
+    const __m128i four = _mm_set1_epi32(int(source));
+    const __m128i sourceLanes = _mm_unpacklo_epi8(four, zero);
+    const auto scaledLanes = [&](__m128i lanes) {
+        const __m128i t = _mm_mullo_epi16(lanes, weight);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), rounding), 8),
+                             sourceLanes);
+    };
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i destination = _mm_loadu_si128(at);
+        const __m128i low = scaledLanes(_mm_unpacklo_epi8(destination, zero));
+        const __m128i high = scaledLanes(_mm_unpackhi_epi8(destination, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = over(pixels[i], source);
+}
+
 QRgb blended(QRgb pixel, unsigned coverage, const CoveragePixels& pixelFor)
 {
     return coverage == 0 ? pixel : over(pixel, pixelFor[coverage]);
 }
 
 // Blends count pixels. Most of a run's box is paper between the glyphs, passed over sixteen
-// bytes at a time; the insides of large glyphs are whole in an opaque colour, stored as they
-// are.
+// bytes at a time; the insides of large glyphs are whole, stored as they are in an opaque
+// colour, blended four at a time in a translucent one.
 template <typename Coverage>
 void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoveragePixels& pixelFor)
 {
@@ -64,8 +96,11 @@ void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoverageP
         std::memcpy(group, coverage + x, sizeof group);
         if ((group[0] | group[1]) == kBare)
             continue;
-        if (opaque && sizeof(Coverage) == 1 && (group[0] & group[1]) == kWhole) {
-            std::fill(pixels + x, pixels + x + kGroup, ink);
+        if (sizeof(Coverage) == 1 && (group[0] & group[1]) == kWhole) {
+            if (opaque)
+                std::fill(pixels + x, pixels + x + kGroup, ink);
+            else
+                overAll(pixels + x, kGroup, ink);
             continue;
         }
         for (int i = x; i < x + kGroup; ++i)
