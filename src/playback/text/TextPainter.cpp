@@ -84,6 +84,21 @@ GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& s
     return rendering;
 }
 
+// Whether a polygon is a rectangle with its sides along the axes.
+bool alongTheAxes(const QPolygonF& area)
+{
+    const qsizetype corners = area.size() == 5 && area.front() == area.back() ? 4 : area.size();
+    if (corners != 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QPointF& a = area[i];
+        const QPointF& b = area[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return false;
+    }
+    return true;
+}
+
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 {
     if (area.isEmpty())
@@ -91,13 +106,20 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF surface = surfaceOf(painter, area.boundingRect());
-    std::vector<QPointF> scratch;
-    if (withinRasterLimits(area.boundingRect(), surface)) {
-        fillPolygon(painter, area, Qt::OddEvenFill, scratch);
-    } else { // turned far past the surface, where the rasterizer would walk the long edges for seconds
-        const QPolygonF cut = cutForFill(area, cuttingBox(surface, 0));
-        fillPolygon(painter, cut, Qt::OddEvenFill, scratch);
+    if (!withinRasterLimits(area.boundingRect(), surface)) {
+        // turned far past the surface, where the rasterizer would walk the long edges for seconds
+        painter.drawPolygon(cutForFill(area, cuttingBox(surface, 0)));
+        return;
     }
+    // Upright cells and bands are rectangles, which Qt fills fastest; turned ones go through
+    // the player's rasterizer like any other figure (Qt's set-up cost a fifth of a page of
+    // turned text in opaque mode).
+    if (alongTheAxes(area)) {
+        painter.drawPolygon(area);
+        return;
+    }
+    std::vector<QPointF> scratch;
+    fillPolygon(painter, area, Qt::OddEvenFill, scratch);
 }
 
 void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
