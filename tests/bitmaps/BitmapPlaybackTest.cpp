@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace fixtures;
@@ -390,6 +391,60 @@ TEST(Gradients, RectanglesAndTrianglesShadeBetweenTheirColours)
     near(41, 88, qRgb(0, 8, 247), 3);
     near(60, 60, qRgb(46, 105, 105), 6); // inside: weights 0.18, 0.41, 0.41
     EXPECT_EQ(rgbAt(played.image, 80, 80), kWhite); // beyond the hypotenuse
+}
+
+// A slanted quad as two triangles, across a page wide enough for the shading to drift if
+// it were summed badly: every pixel whose centre lies inside takes its triangle's mix at the
+// centre (to a level), the pixels along the shared edge are painted by one or the other, and
+// none outside is.
+TEST(Gradients, TrianglesShadeEveryPixelAtItsCentre)
+{
+    // Logical corners on the 100 x 100 reference page, drawn four and three times as large.
+    const QPoint logical[] = {{1, 1}, {99, 7}, {97, 98}, {3, 94}};
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = QPointF(4.0 * logical[i].x(), 3.0 * logical[i].y());
+    const QRgb colours[] = {qRgb(250, 10, 0), qRgb(0, 240, 30), qRgb(20, 0, 255), qRgb(128, 128, 128)};
+    const std::uint32_t shapes[][3] = {{0, 1, 2}, {0, 2, 3}};
+    std::vector<std::pair<QPoint, QRgb>> vertices;
+    for (int i = 0; i < 4; ++i)
+        vertices.push_back({logical[i], colours[i]});
+    auto w = pageWriter();
+    w.record(kEmrGradientFill, gradient(2, vertices, {0, 1, 2, 0, 2, 3}));
+    const QSize size(400, 300);
+    const Played played = play(w, size);
+    // The weights of a pixel centre in a triangle (all >= 0 inside).
+    auto weights = [&](const std::uint32_t (&t)[3], QPointF p) {
+        const QPointF a = corners[t[0]], b = corners[t[1]], c = corners[t[2]];
+        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+        const double w1 = ((p.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (p.y() - a.y())) / area;
+        const double w2 = ((b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y())) / area;
+        return std::array<double, 3>{1 - w1 - w2, w1, w2};
+    };
+    constexpr double kOnEdge = 1e-9;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb got = rgbAt(played.image, x, y);
+            bool nearAny = false;
+            for (const auto& t : shapes) {
+                const std::array<double, 3> wt = weights(t, QPointF(x + 0.5, y + 0.5));
+                const double least = std::min({wt[0], wt[1], wt[2]});
+                nearAny |= least >= -kOnEdge;
+                if (least <= kOnEdge)
+                    continue;
+                auto mix = [&](int (*channel)(QRgb)) {
+                    return wt[0] * channel(colours[t[0]]) + wt[1] * channel(colours[t[1]])
+                        + wt[2] * channel(colours[t[2]]);
+                };
+                ASSERT_NEAR(qRed(got), mix(qRed), 1.0) << x << "," << y;
+                ASSERT_NEAR(qGreen(got), mix(qGreen), 1.0) << x << "," << y;
+                ASSERT_NEAR(qBlue(got), mix(qBlue), 1.0) << x << "," << y;
+            }
+            if (nearAny)
+                ASSERT_NE(got, kWhite) << "a gap at " << x << "," << y;
+            else
+                ASSERT_EQ(got, kWhite) << "outside at " << x << "," << y;
+        }
 }
 
 TEST(Gradients, TurnWithTheWorldTransform)

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,18 @@ QImage paint(const std::function<void(QPainter&)>& draw, bool antialiased = true
     painter.setBrush(Qt::black);
     draw(painter);
     return image;
+}
+
+// What draw paints with a pen and no brush, through clip when one is given.
+QImage strokedWith(const QPen& pen, const std::function<void(QPainter&)>& draw, const QRegion& clip = QRegion())
+{
+    return paint([&](QPainter& p) {
+        if (!clip.isEmpty())
+            p.setClipRegion(clip);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        draw(p);
+    });
 }
 
 // Fills on an image take the player's own rasterizer (CoverageRaster.h), whatever the brush;
@@ -294,6 +307,44 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
                   kOutlineCutRounding);
         EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
                   kOutlineCutRounding);
+    }
+}
+
+// A long S-curve: its outline's curved sides come out as Qt strokes them, whichever
+// rasterizer fills them.
+TEST_P(StrokeFigure, CurvesDrawAsQPainter)
+{
+    QPainterPath curve(QPointF(20.5, 10.5));
+    curve.cubicTo(QPointF(190.5, 60.5), QPointF(-40.5, 330.5), QPointF(140.5, 405.5));
+    const QImage qt = strokedWith(GetParam().pen, [&](QPainter& p) { p.drawPath(curve); });
+    ASSERT_TRUE(anyInk(qt));
+    const QImage ours = strokedWith(GetParam().pen, [&](QPainter& p) { emf::strokeWithShortEdges(p, curve); });
+    EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kOutlineCutRounding);
+}
+
+// Under a clip of many rectangles (a disc, as a clip path makes one) a wide pen is stroked
+// as QPainter strokes it, within the curves' rounding, and nothing lands outside the clip.
+TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)
+{
+    QRegion disc;
+    for (int y = 40; y < 380; ++y) {
+        const int half = int(std::sqrt(170.0 * 170.0 - (y - 210.0) * (y - 210.0)) * 0.45);
+        disc += QRect(80 - half, y, 2 * half, 1);
+    }
+    const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
+    QPainterPath figure(zigzag[0]);
+    for (std::size_t i = 1; i < zigzag.size(); ++i)
+        figure.lineTo(zigzag[i]);
+    const QPen& pen = GetParam().pen;
+    const QImage qt = strokedWith(pen, [&](QPainter& p) { p.drawPath(figure); }, disc);
+    ASSERT_TRUE(anyInk(qt));
+    for (const QImage& ours : {strokedWith(pen, [&](QPainter& p) { emf::strokeWithShortEdges(p, figure); }, disc),
+                               strokedWith(pen, [&](QPainter& p) { emf::strokePolyline(p, zigzag, false); }, disc)}) {
+        EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                if (!disc.contains(QPoint(x, y)))
+                    ASSERT_EQ(ours.pixel(x, y), qRgb(255, 255, 255)) << "outside the clip at " << x << "," << y;
     }
 }
 

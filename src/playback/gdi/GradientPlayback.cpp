@@ -11,7 +11,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -71,14 +73,6 @@ void fillRectangle(RecordPlayer& p, const TriVertex& a, const TriVertex& b, bool
     painter.fillPath(visible, gradient);
 }
 
-// std::lround of a shaded channel (0 to a little over 255, the weights being positive),
-// without the library call lround is, at every pixel of a triangle.
-int roundedChannel(double v)
-{
-    const int whole = int(v);
-    return v - whole >= 0.5 ? whole + 1 : whole;
-}
-
 // Where the horizontal line at y crosses a triangle, a pixel or so wide of the exact span
 // (the corners are within a 2^28 of the page, so rounding is far below that); nothing when
 // the line passes above or below it.
@@ -104,20 +98,72 @@ std::optional<std::pair<double, double>> rowSpan(const QPointF& a, const QPointF
     return std::pair(left, right);
 }
 
+struct ShadedCorner {
+    QPointF point;
+    std::array<double, 3> color;
+};
+
+// The pixels first..last of a row at height py (pixel centres, line holding the row from
+// lineLeft on) that lie in a triangle, shaded at their centres. Which pixels lie inside is
+// decided at the ends of the row's run, pixel by pixel, the inside of a triangle along a row
+// being one run; the colours are the exact mix at the run's first pixel, then stepped along
+// it in fixed point (2^32 to a level: a few millionths of a level off over a whole page),
+// as the weights change by the same amount from pixel to pixel. Weighing every pixel on its
+// own took most of a shaded page's time.
+void shadeRow(const std::array<ShadedCorner, 3>& t, double area, double py, int first, int last, QRgb* line,
+              int lineLeft)
+{
+    const QPointF& a = t[0].point;
+    const double e1x = t[1].point.x() - a.x(), e1y = t[1].point.y() - a.y();
+    const double e2x = t[2].point.x() - a.x(), e2y = t[2].point.y() - a.y();
+    using Weights = std::array<double, 3>;
+    auto weightsAt = [&](int x) {
+        const double dx = x + 0.5 - a.x();
+        const double w1 = (dx * e2y - e2x * (py - a.y())) / area;
+        const double w2 = (e1x * (py - a.y()) - dx * e1y) / area;
+        return Weights{1.0 - w1 - w2, w1, w2};
+    };
+    auto inside = [](const Weights& w) { return !(w[0] < 0 || w[1] < 0 || w[2] < 0); };
+    Weights w;
+    int from = first;
+    for (; from <= last; ++from)
+        if (inside(w = weightsAt(from)))
+            break;
+    int to = last;
+    while (to > from && !inside(weightsAt(to)))
+        --to;
+    if (from > to)
+        return;
+    constexpr double kOne = 4294967296.0; // a level in fixed point
+    const Weights step = {(e1y - e2y) / area, e2y / area, -e1y / area};
+    std::array<std::int64_t, 3> level, levelStep;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double mixed = w[0] * t[0].color[c] + w[1] * t[1].color[c] + w[2] * t[2].color[c];
+        const double change = step[0] * t[0].color[c] + step[1] * t[1].color[c] + step[2] * t[2].color[c];
+        level[c] = std::llround(mixed * kOne) + (std::int64_t(1) << 31); // rounded on the shift
+        // Between two pixels inside, no weight changes by more than one: a larger change (a
+        // sliver's, a run of one pixel) is never stepped, and is kept within range.
+        levelStep[c] = std::llround(std::clamp(change, -256.0, 256.0) * kOne);
+    }
+    auto channel = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v >> 32, 0, 255)); };
+    QRgb* out = line + (from - lineLeft);
+    for (int x = from; x <= to; ++x) {
+        *out++ = qRgb(channel(level[0]), channel(level[1]), channel(level[2]));
+        for (std::size_t c = 0; c < 3; ++c)
+            level[c] += levelStep[c];
+    }
+}
+
 // Triangles shaded by their corners' colours, aliased as GDI fills them: every output pixel
 // whose centre lies in a triangle takes that triangle's shading at its centre. Triangles that
 // share an edge, in one record or in several, then meet without a seam.
 void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
 {
-    struct Corner {
-        QPointF point;
-        std::array<double, 3> color;
-    };
     const QTransform& toOutput = p.logicalToOutput();
-    std::vector<std::array<Corner, 3>> triangles;
+    std::vector<std::array<ShadedCorner, 3>> triangles;
     QRectF extent;
     for (const auto& shape : record.shapes) {
-        std::array<Corner, 3> t;
+        std::array<ShadedCorner, 3> t;
         for (std::size_t i = 0; i < 3; ++i) {
             const TriVertex& v = record.vertices[shape[i]];
             t[i] = {toOutput.map(vertexPoint(v)), {double(v.red >> 8), double(v.green >> 8), double(v.blue >> 8)}};
@@ -159,21 +205,7 @@ void fillTriangles(RecordPlayer& p, const GradientFillRecord& record)
                 continue;
             const int first = std::max(cells.left(), int(std::floor(span->first)) - 1);
             const int last = std::min(cells.right(), int(std::ceil(span->second)) + 1);
-            for (int x = first; x <= last; ++x) {
-                const double px = x + 0.5;
-                const double w1 = ((px - t[0].point.x()) * (t[2].point.y() - t[0].point.y())
-                                   - (t[2].point.x() - t[0].point.x()) * (py - t[0].point.y())) / area;
-                const double w2 = ((t[1].point.x() - t[0].point.x()) * (py - t[0].point.y())
-                                   - (px - t[0].point.x()) * (t[1].point.y() - t[0].point.y())) / area;
-                const double w0 = 1.0 - w1 - w2;
-                if (w0 < 0 || w1 < 0 || w2 < 0)
-                    continue;
-                auto channel = [&](std::size_t c) {
-                    const double v = w0 * t[0].color[c] + w1 * t[1].color[c] + w2 * t[2].color[c];
-                    return std::clamp(roundedChannel(v), 0, 255);
-                };
-                line[x - box.left()] = qRgb(channel(0), channel(1), channel(2));
-            }
+            shadeRow(t, area, py, first, last, line, box.left());
         }
     }
     painter.drawImage(box.topLeft(), shading);

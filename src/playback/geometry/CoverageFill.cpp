@@ -474,6 +474,11 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
 }
 
+bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush)
+{
+    return directTarget(painter, brush) != nullptr;
+}
+
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);

@@ -38,6 +38,8 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 // solid brush over a 32-bit image with the painter's clip a region (false otherwise, and when
 // the painter cannot take coverage at all).
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
+// Whether fillSolid can take the brush on the painter.
+bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush);
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
 
 // As fillSolid, for any brush Qt fills in device coordinates: hatches, patterns, textures and

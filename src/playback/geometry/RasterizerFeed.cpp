@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace emf {
@@ -147,6 +148,51 @@ bool strokeHeavyFigure(QPainter& painter, const QPainterPath& figure, std::optio
     return true;
 }
 
+bool roundPen(const QPen& pen)
+{
+    return pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+}
+
+// Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
+// straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
+// stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
+// spans with the clip's row again. The outline fills alike in both, within the rounding of
+// Qt's grid (see linesOfCurves), but for round caps and joins, which come out a level or two
+// further from Qt's and stay with Qt but under such a clip, where it costs most.
+bool strokesOntoPage(QPainter& painter)
+{
+    const QPen& pen = painter.pen();
+    if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
+        return false;
+    return !roundPen(pen) || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+}
+
+// An outline's curves (a curved figure's sides, round caps and joins) as lines to a quarter
+// pixel (a path flattens its curves to half a pixel of its coordinates, here twice as
+// large), its points on the 1/64 grid of Qt's rasterizer: the pixels come closest to those
+// Qt's own stroke gives them, where the player's rasterizer's own flattening leaves them a
+// dozen levels of 255 apart, and over thirty along a long curve.
+QPainterPath linesOfCurves(const QPainterPath& outline)
+{
+    QPainterPath lines;
+    lines.setFillRule(outline.fillRule());
+    for (QPolygonF& polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+        for (QPointF& p : polygon)
+            p = QPointF(std::round(p.x() * 32) / 64, std::round(p.y() * 32) / 64);
+        lines.addPolygon(polygon);
+    }
+    return lines;
+}
+
+bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
+{
+    if (!strokesOntoPage(painter))
+        return false;
+    if (!outline)
+        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    return fillSolid(painter, linesOfCurves(*outline), painter.pen().brush());
+}
+
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
 {
     QPainterPath figure;
@@ -168,7 +214,7 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
     std::optional<QPainterPath> outline;
-    if (strokeHeavyFigure(painter, figure, outline))
+    if (strokeOntoPage(painter, figure, outline) || strokeHeavyFigure(painter, figure, outline))
         return;
     if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
         painter.drawPath(figure);
@@ -185,7 +231,8 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
     if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
+        && (heavyFigure(vertices) || strokesOntoPage(painter)
+            || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
         strokeWithShortEdges(painter, polylineFigure(vertices, closed));
         return;
     }

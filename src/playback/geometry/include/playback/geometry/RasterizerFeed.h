@@ -37,11 +37,13 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure);
 // As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
 // its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
 // own outline with the edges whole, at the cost of their height in every band (a
-// millisecond for one round-capped line across the page at 300 dpi).
+// millisecond for one round-capped line across the page at 300 dpi). A solid wide pen
+// without round caps or joins, or under a clip of more than one rectangle, has its outline
+// filled by the player's rasterizer straight into the painter's image (CoverageFill.h).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
-// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line
-// is stroked as strokeWithShortEdges strokes it.
+// QPainter::drawPolyline, or drawPolygon, with no brush: a wide pen over a heavy or tall line,
+// or one strokeWithShortEdges fills on the page, is stroked as strokeWithShortEdges strokes it.
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed);
 
 } // namespace emf
