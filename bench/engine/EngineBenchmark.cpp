@@ -1,7 +1,8 @@
 // How long the viewer takes to show a page: open the file and play it onto a white page, for
 // every corpus file at the reference size (600 x 848) and at 150 dpi A4 (1240 x 1754); the
 // heaviest pages also at 300 dpi A4 (2480 x 3508), as the group "heavy" at all three sizes
-// (--benchmark_filter=heavy); two text pages from 150 to 600 dpi A4 as the group "scaling".
+// (--benchmark_filter=heavy), and the pages of long wide strokes as the group "strokes"; two
+// text pages from 150 to 600 dpi A4 as the group "scaling".
 // The dual pages (a GDI and an EMF+ picture of one page) are timed both ways again, as the
 // groups dual-gdi and dual-plus.
 // The page is allocated once per size, as the preview keeps its bitmap. Each benchmark
@@ -51,6 +52,14 @@ constexpr const char* kHeavyPages[] = {
     "gdi/paths_clip",
     "gdi/clip_regions",
     "gdi/clip_rects",
+};
+
+// Pages of long wide strokes, round-capped and curved, group "strokes" at the same sizes.
+constexpr const char* kStrokePages[] = {
+    "real/EmfReader__aspose_SmoothingTest",
+    "real/libemf2svg__test-152",
+    "real/libemf2svg__test-154",
+    "real/EmfReader__LibreOffice_sign_with_bold_border",
 };
 
 // Text pages from 150 to 600 dpi A4, group "scaling": their time should grow with the pixels.
@@ -170,6 +179,7 @@ int registerCorpus()
         }
     };
     registerGroup("heavy", kHeavySizes, kHeavyPages);
+    registerGroup("strokes", kHeavySizes, kStrokePages);
     registerGroup("scaling", kScalingSizes, kScalingPages);
     return count;
 }

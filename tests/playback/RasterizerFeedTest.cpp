@@ -6,6 +6,7 @@
 // for Qt's rasterizer, and exactly where only rows were grouped.
 
 #include "CoverageFill.h"
+#include "CurveLines.h"
 #include "RowSlabs.h"
 #include "ShortEdges.h"
 #include "playback/geometry/RasterizerFeed.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,31 @@ TEST_P(StrokeFigure, DrawsExactlyAsQPainter)
     }
 }
 
+// A figure through the vertices, closed when it has three, stroked with the pen through both
+// entries: draws what QPainter does, up to tolerance levels of 255 apart.
+void expectStrokedAsQPainter(const QPen& pen, const std::vector<QPointF>& vertices, int tolerance)
+{
+    const bool closed = vertices.size() == 3;
+    QPainterPath figure(vertices[0]);
+    for (std::size_t i = 1; i < vertices.size(); ++i)
+        figure.lineTo(vertices[i]);
+    if (closed)
+        figure.closeSubpath();
+    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+        return paint([&](QPainter& p) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            draw(p);
+        });
+    };
+    const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+    ASSERT_TRUE(anyInk(qt));
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
+              tolerance);
+    EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
+              tolerance);
+}
+
 // Tall lines, a polyline down the surface and a closed triangle: the pen's outline with its
 // tall edges cut draws what QPainter does, a few levels apart where a cut moved an edge,
 // through either entry.
@@ -287,27 +314,23 @@ TEST_P(StrokeFigure, WithShortEdgesDrawsAsQPainter)
     const std::vector<QPointF> zigzag = {{10.5, 5.5}, {150.5, 200.5}, {20.5, 410.5}, {140.5, 412.5}};
     const std::vector<QPointF> diagonal = {{3.25, 2.5}, {157.5, 417.75}};
     const std::vector<QPointF> triangle = {{20.5, 30.5}, {140.5, 60.5}, {60.5, 390.5}};
-    auto stroked = [&](const std::function<void(QPainter&)>& draw) {
-        return paint([&](QPainter& p) {
-            p.setPen(GetParam().pen);
-            p.setBrush(Qt::NoBrush);
-            draw(p);
-        });
-    };
-    for (const auto& vertices : {zigzag, diagonal, triangle}) {
-        const bool closed = vertices.size() == 3;
-        QPainterPath figure(vertices[0]);
-        for (std::size_t i = 1; i < vertices.size(); ++i)
-            figure.lineTo(vertices[i]);
-        if (closed)
-            figure.closeSubpath();
-        const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
-        ASSERT_TRUE(anyInk(qt));
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokeWithShortEdges(p, figure); })),
-                  kOutlineCutRounding);
-        EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) { emf::strokePolyline(p, vertices, closed); })),
-                  kOutlineCutRounding);
-    }
+    for (const auto& vertices : {zigzag, diagonal, triangle})
+        expectStrokedAsQPainter(GetParam().pen, vertices, kOutlineCutRounding);
+}
+
+// Short figures, within one band of rows, as pages of thousands of small outlined shapes
+// draw them: a slanted segment, a polyline turning sharply and a closed triangle, on and off
+// the pixel grid. A solid wide pen's outline is filled by the player's rasterizer, whose lines
+// follow round caps and joins a little differently from Qt's.
+TEST_P(StrokeFigure, ShortFiguresDrawAsQPainter)
+{
+    const std::vector<QPointF> segment = {{10, 10}, {37, 29}};
+    const std::vector<QPointF> turning = {{60.5, 8.5}, {90.5, 30.5}, {70.25, 12.75}, {100, 20}};
+    const std::vector<QPointF> triangle = {{20.5, 60.5}, {50.5, 64.5}, {30.5, 88.5}};
+    const QPen& pen = GetParam().pen;
+    const bool curved = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+    for (const auto& vertices : {segment, turning, triangle})
+        expectStrokedAsQPainter(pen, vertices, curved ? kCurveRounding : kOutlineCutRounding);
 }
 
 // A long S-curve: its outline's curved sides come out as Qt strokes them, whichever
@@ -343,8 +366,9 @@ TEST_P(StrokeFigure, UnderAClipOfManyRectanglesDrawsAsQPainter)
         EXPECT_LE(testsupport::largestChannelDifference(qt, ours), kCurveRounding);
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
-                if (!disc.contains(QPoint(x, y)))
+                if (!disc.contains(QPoint(x, y))) {
                     ASSERT_EQ(ours.pixel(x, y), qRgb(255, 255, 255)) << "outside the clip at " << x << "," << y;
+                }
     }
 }
 
@@ -356,11 +380,82 @@ QPen pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenJoinStyle join
 
 INSTANTIATE_TEST_SUITE_P(Pens, StrokeFigure,
                          testing::Values(StrokeCase{"wide_round", pen(5)},
+                                         StrokeCase{"two_pixels_round", pen(2)},
                                          StrokeCase{"wide_miter_flat", pen(4, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap)},
                                          StrokeCase{"wide_bevel_square", pen(3, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap)},
                                          StrokeCase{"one_pixel", pen(1)},
                                          StrokeCase{"wide_dashed", pen(3, Qt::DashLine)}),
                          [](const testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
+
+// Curves a wide pen's outline is made of, and curved figures: a tall S, an ellipse, a curve
+// shorter than a pixel, and one whose control points lie far off, which needs every halving.
+std::vector<QPainterPath> curvedFigures()
+{
+    QPainterPath s(QPointF(20.25, 15.5));
+    s.cubicTo(QPointF(190, 60), QPointF(-40, 300), QPointF(140.75, 405.5));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(20.3, 30.7, 120.2, 350.9));
+    QPainterPath tiny(QPointF(80.2, 200.4));
+    tiny.cubicTo(QPointF(80.6, 200.1), QPointF(80.9, 200.8), QPointF(80.7, 201.1));
+    QPainterPath far(QPointF(30.5, 40.5));
+    far.cubicTo(QPointF(9000, 150), QPointF(-9000, 250), QPointF(130.5, 380.5));
+    return {s, ellipse, tiny, far};
+}
+
+// Qt's rasterizer fills the lines as it fills the curves they stand for: the same lines.
+TEST(CurveLines, AreTheLinesQtFillsCurvesWith)
+{
+    for (const QPainterPath& curve : curvedFigures()) {
+        for (const double width : {0.0, 2.5, 13.0}) {
+            QPainterPath figure = curve;
+            if (width > 0)
+                figure = QPainterPathStroker(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap)).createStroke(curve);
+            QPainterPath lines;
+            lines.setFillRule(figure.fillRule());
+            emf::forEachLine(figure, [&](const QPointF& p) { lines.moveTo(p); }, [&](const QPointF& p) { lines.lineTo(p); });
+            const QImage qt = paint([&](QPainter& p) { p.drawPath(figure); });
+            ASSERT_TRUE(anyInk(qt));
+            EXPECT_EQ(testsupport::largestChannelDifference(qt, paint([&](QPainter& p) { p.drawPath(lines); })), 0)
+                << "width " << width << ", " << figure.elementCount() << " elements";
+        }
+    }
+}
+
+// Wide pens along curves, with round, flat and square ends and joins, solid and dashed, down
+// the surface and through a clip of several rectangles: the outline filled by the player's
+// rasterizer draws what QPainter does, but for the two rasterizers' rounding.
+TEST(StrokeWithShortEdges, StrokesCurvesAndRoundEndsAsQPainter)
+{
+    const QPen pens[] = {pen(2.5), pen(13), pen(40), pen(9, Qt::SolidLine, Qt::MiterJoin, Qt::FlatCap),
+                         pen(6, Qt::SolidLine, Qt::BevelJoin, Qt::SquareCap), pen(5, Qt::DashDotLine)};
+    QPainterPath corners(QPointF(30.5, 60.5));
+    corners.lineTo(60.75, 62.25);
+    corners.lineTo(35.5, 90.5);
+    std::vector<QPainterPath> figures = curvedFigures();
+    figures.push_back(corners);
+    for (const bool clipped : {false, true}) {
+        for (const QPen& wide : pens) {
+            for (const QPainterPath& figure : figures) {
+                auto stroked = [&](const std::function<void(QPainter&)>& draw) {
+                    return paint([&](QPainter& p) {
+                        if (clipped)
+                            p.setClipRegion(QRegion(10, 20, 100, 150) + QRegion(60, 190, 90, 180));
+                        p.setPen(wide);
+                        p.setBrush(Qt::NoBrush);
+                        draw(p);
+                    });
+                };
+                const QImage qt = stroked([&](QPainter& p) { p.drawPath(figure); });
+                ASSERT_TRUE(anyInk(qt));
+                EXPECT_LE(testsupport::largestChannelDifference(qt, stroked([&](QPainter& p) {
+                              emf::strokeWithShortEdges(p, figure);
+                          })),
+                          kOutlineCutRounding)
+                    << "width " << wide.widthF() << " cap " << wide.capStyle() << " figure " << figure.elementCount() << (clipped ? " clipped" : "");
+            }
+        }
+    }
+}
 
 // --- Heavy figures -----------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // colour letting the paper through; runs too large for a mask or glyphs too large to keep are
 // filled as outlines by the player's rasterizer and must land where Qt's would.
 
+#include "CoverageMask.h"
 #include "GlyphCoverage.h"
 
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,28 @@
 namespace {
 
 // Arial (or the face standing in for it) at an em of pixelSize pixels.
-QRawFont arialAt(int pixelSize)
+QRawFont arialAt(int pixelSize, QFont::StyleStrategy strategy = QFont::PreferDefault)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelSize);
+    font.setStyleStrategy(strategy);
     return QRawFont::fromFont(font);
 }
 
-QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400, 240))
+// The glyphs of a text, each at its position.
+QGlyphRun runOf(const QRawFont& font, const QString& text, const QList<QPointF>& positions)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(font.glyphIndexesForString(text));
+    run.setPositions(positions);
+    return run;
+}
+
+QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400, 240),
+             QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -39,10 +53,7 @@ TEST(GlyphCoverage, LargeCondensedRunBlendsTranslucentColourAsQtDoes)
 {
     const QRawFont raw = arialAt(160);
     ASSERT_TRUE(raw.isValid());
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("HIH")));
-    run.setPositions({QPointF(20, 180), QPointF(160, 180), QPointF(220, 180)});
+    const QGlyphRun run = runOf(raw, QStringLiteral("HIH"), {QPointF(20, 180), QPointF(160, 180), QPointF(220, 180)});
     const QTransform condensed = QTransform::fromScale(0.45, 1);
     const QColor halfRed(255, 0, 0, 128);
 
@@ -66,6 +77,112 @@ TEST(GlyphCoverage, LargeCondensedRunBlendsTranslucentColourAsQtDoes)
     EXPECT_NEAR(darkest, 127, 2);
     EXPECT_GT(qtInk, 1000);
     EXPECT_NEAR(oursInk, qtInk, qtInk / 50);
+}
+
+// Large glyphs blend straight into the page's pixels: through a clip of several rectangles
+// they must land inside them exactly as they land unclipped, and nowhere else, on either
+// 32-bit page format.
+TEST(GlyphCoverage, LargeRunBlendsOnlyInsideAClipOfManyRectangles)
+{
+    const QRawFont raw = arialAt(160);
+    ASSERT_TRUE(raw.isValid());
+    const QGlyphRun run = runOf(raw, QStringLiteral("WMW"), {QPointF(20, 180), QPointF(200, 180), QPointF(380, 180)});
+    const QTransform condensed = QTransform::fromScale(0.6, 1);
+    const QColor translucentGreen(0, 160, 0, 200);
+    const QRegion clip = QRegion(30, 40, 90, 120) + QRegion(150, 100, 170, 60) + QRegion(250, 20, 40, 200);
+
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const auto draw = [&](bool clipped) {
+            return drawn(
+                [&](QPainter& p) {
+                    if (clipped)
+                        p.setClipRegion(clip);
+                    emf::drawGlyphRunWithCurve(p, run, condensed, translucentGreen, emf::greyTextCurve());
+                },
+                QSize(400, 240), format);
+        };
+        const QImage whole = draw(false), clipped = draw(true);
+        int inked = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb expected = clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                ASSERT_EQ(clipped.pixel(x, y), expected) << format << " at " << x << "," << y;
+                inked += clip.contains(QPoint(x, y)) && expected != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(inked, 2000) << format;
+    }
+}
+
+// Large aliased glyphs come from the coverage cache filled without antialiasing: every pixel
+// ink or paper, where Qt's own aliased drawing puts them.
+TEST(GlyphCoverage, LargeAliasedRunStaysPureInkWhereQtDrawsIt)
+{
+    const QRawFont raw = arialAt(160, QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferOutline));
+    ASSERT_TRUE(raw.isValid());
+    const QGlyphRun run = runOf(raw, QStringLiteral("Sog"), {QPointF(20, 180), QPointF(220, 180), QPointF(420, 180)});
+    const QTransform condensed = QTransform::fromScale(0.6, 1);
+    const QColor blue(0, 0, 255);
+    const auto aliased = [&](const std::function<void(QPainter&)>& draw) {
+        return drawn([&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            draw(p);
+        });
+    };
+    const QImage ours = aliased([&](QPainter& p) {
+        emf::drawGlyphRunWithCurve(p, run, condensed, blue, emf::linearCoverage(), emf::GlyphEdges::Aliased);
+    });
+    const QImage qt = aliased([&](QPainter& p) {
+        p.setTransform(condensed);
+        p.setPen(blue);
+        p.drawGlyphRun(QPointF(), run);
+    });
+    int qtInk = 0, apart = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb p = ours.pixel(x, y);
+            ASSERT_TRUE(p == qRgb(255, 255, 255) || p == qRgb(0, 0, 255)) << x << "," << y;
+            qtInk += qt.pixel(x, y) != qRgb(255, 255, 255);
+            apart += p != qt.pixel(x, y);
+        }
+    EXPECT_GT(qtInk, 5000);
+    EXPECT_LT(apart, qtInk / 100);
+}
+
+// The page blend stands in for QPainter::drawImage of the mask's pixels: it must round as Qt
+// does, for every coverage over every kind of background, in opaque and translucent colours,
+// whole groups of ink and partly covered ones alike.
+TEST(GlyphCoverage, PageBlendMatchesQtsDrawImage)
+{
+    const QSize size(67, 23);
+    emf::CoverageMask mask;
+    ASSERT_TRUE(mask.prepare(size));
+    QImage background(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            // Whole rows of ink on every other row, every coverage level elsewhere.
+            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : (x * 37 + y * 11) % 256);
+            background.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+        }
+    for (const QColor& color : {QColor(10, 200, 90), QColor(200, 30, 60, 77), QColor(0, 0, 255, 254)}) {
+        emf::CoveragePixels pixelFor;
+        for (std::size_t a = 0; a < pixelFor.size(); ++a)
+            pixelFor[a] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(a) * color.alpha() / 255));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, pixelFor[mask.row(y)[x]]);
+
+        QImage ours = background, qt = background;
+        {
+            QPainter painter(&ours);
+            ASSERT_TRUE(emf::blendOntoPage(painter, QPoint(0, 0), mask, pixelFor));
+        }
+        {
+            QPainter painter(&qt);
+            painter.drawImage(QPoint(0, 0), image);
+        }
+        EXPECT_EQ(ours, qt) << color.name(QColor::HexArgb).toStdString();
+    }
 }
 
 struct LargeRunCase {

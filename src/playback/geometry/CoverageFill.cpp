@@ -3,6 +3,7 @@
 #include "BrushColours.h"
 #include "BrushCoverage.h"
 #include "CoverageRaster.h"
+#include "CurveLines.h"
 #include "ImageSpans.h"
 #include "playback/geometry/OutputGeometry.h"
 
@@ -240,6 +241,18 @@ private:
             const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi32(pairs, pairs));
             _mm_storeu_si128(at, _mm_packus_epi16(low, high));
         }
+        // Two at a time in the tail (spans at a figure's edges are mostly a few pixels long).
+        for (; i + 2 <= count; i += 2) {
+            std::uint16_t alphas;
+            std::memcpy(&alphas, alpha + i, sizeof alphas);
+            if (alphas == 0)
+                continue;
+            auto* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(alphas)), zero);
+            const __m128i pairs = _mm_unpacklo_epi16(a, a);
+            const __m128i low = mix(_mm_unpacklo_epi8(_mm_loadl_epi64(at), zero), _mm_unpacklo_epi32(pairs, pairs));
+            _mm_storel_epi64(at, _mm_packus_epi16(low, zero));
+        }
 #endif
         for (; i < count; ++i)
             pixels[i] = mixedPixel(color_, pixels[i], alpha[i]);
@@ -384,6 +397,21 @@ void addFigure(CoverageRaster& coverage, const QPainterPath& figure)
     }
 }
 
+// A figure whose curves go to the rasterizer as the lines Qt's raster engine lays for them.
+struct WithQtCurves {
+    const QPainterPath& figure;
+};
+
+std::optional<QRectF> axisRectangle(const WithQtCurves& f)
+{
+    return axisRectangle(f.figure);
+}
+
+void addFigure(CoverageRaster& coverage, const WithQtCurves& f)
+{
+    forEachLine(f.figure, [&](const QPointF& p) { coverage.moveTo(p); }, [&](const QPointF& p) { coverage.lineTo(p); });
+}
+
 void addFigure(CoverageRaster& coverage, std::span<const QPointF> polygon)
 {
     if (const std::optional<QRectF> rectangle = axisRectangle(polygon)) {
@@ -474,11 +502,6 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
     return fillThroughRaster(painter, polygon, boundsOf(polygon), rule, brush);
 }
 
-bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush)
-{
-    return directTarget(painter, brush) != nullptr;
-}
-
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, figure, brush);
@@ -487,6 +510,19 @@ bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brus
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush)
 {
     return brush.style() == Qt::SolidPattern && fillBrushed(painter, polygon, rule, brush);
+}
+
+bool fillSolidWithQtCurves(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    const QRectF bounds = figure.controlPointRect();
+    if (!directTarget(painter, brush) || !withinLimits(bounds))
+        return false;
+    return fillThroughRaster(painter, WithQtCurves{figure}, bounds, figure.fillRule(), brush);
+}
+
+bool fillsSolid(QPainter& painter, const QBrush& brush)
+{
+    return directTarget(painter, brush) != nullptr;
 }
 
 bool fillBrushed(QPainter& painter, const QPainterPath& figure, const QBrush& brush)

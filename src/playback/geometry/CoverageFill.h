@@ -38,9 +38,12 @@ bool fillWithCoverage(QPainter& painter, std::span<const QPointF> polygon, Qt::F
 // solid brush over a 32-bit image with the painter's clip a region (false otherwise, and when
 // the painter cannot take coverage at all).
 bool fillSolid(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
-// Whether fillSolid can take the brush on the painter.
-bool paintsSolidOntoImage(QPainter& painter, const QBrush& brush);
 bool fillSolid(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRule rule, const QBrush& brush);
+// As fillSolid, the figure's curves laid as Qt's raster engine lays them (CurveLines.h): for
+// the outline of a pen Qt's stroker built, which a stroke of Qt's own fills so.
+bool fillSolidWithQtCurves(QPainter& painter, const QPainterPath& figure, const QBrush& brush);
+// Whether fillSolid takes the brush on the painter (before a figure is built for it).
+bool fillsSolid(QPainter& painter, const QBrush& brush);
 
 // As fillSolid, for any brush Qt fills in device coordinates: hatches, patterns, textures and
 // gradients too, their colours as Qt lays them (BrushColours.h), blended straight into the

@@ -9,9 +9,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace emf {
 
@@ -254,7 +259,46 @@ bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, std::uint3
 {
     std::uint8_t* alphas = alphas_.data() - from;
     unsigned any = 0;
-    for (int k = from; k < to; ++k) {
+    int k = from;
+#ifdef __SSE2__
+    // alpha() of the running sums four cells at a time, in the same integer steps: a prefix
+    // sum within the four lanes, the sum so far added to each, and the fold done on all four.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi32(int(kWholePixel));
+    const __m128i half = _mm_set1_epi32(int(kWholePixel / 2));
+    __m128i running = _mm_set1_epi32(int(sum));
+    __m128i anyLanes = zero;
+    for (; k + 4 <= to; k += 4) {
+        auto* at = reinterpret_cast<__m128i*>(cells + k);
+        __m128i sums = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, zero);
+        sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 4));
+        sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 8));
+        sums = _mm_add_epi32(sums, running);
+        running = _mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sign = _mm_srai_epi32(sums, 31);
+        __m128i coverage = _mm_sub_epi32(_mm_xor_si128(sums, sign), sign);
+        if constexpr (rule == Qt::OddEvenFill) {
+            coverage = _mm_and_si128(coverage, _mm_set1_epi32(int(2 * kWholePixel - 1)));
+            const __m128i mirrored = _mm_sub_epi32(_mm_set1_epi32(int(2 * kWholePixel)), coverage);
+            const __m128i larger = _mm_cmpgt_epi32(coverage, mirrored);
+            coverage = _mm_or_si128(_mm_and_si128(larger, mirrored), _mm_andnot_si128(larger, coverage));
+        } else {
+            // 2^31 (2048 windings) reads as negative here and is as full as any larger one.
+            const __m128i full = _mm_or_si128(_mm_cmpgt_epi32(coverage, whole), _mm_srai_epi32(coverage, 31));
+            coverage = _mm_or_si128(_mm_and_si128(full, whole), _mm_andnot_si128(full, coverage));
+        }
+        const __m128i levels = _mm_srli_epi32(
+            _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(coverage, 8), coverage), half), kAreaBits);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(levels, zero), zero);
+        anyLanes = _mm_or_si128(anyLanes, bytes);
+        const int four = _mm_cvtsi128_si32(bytes);
+        std::memcpy(alphas + k, &four, sizeof four);
+    }
+    sum = std::uint32_t(_mm_cvtsi128_si32(running));
+    any = unsigned(_mm_cvtsi128_si32(anyLanes));
+#endif
+    for (; k < to; ++k) {
         sum += cells[k];
         cells[k] = 0;
         const std::uint8_t a = alpha<rule>(sum);

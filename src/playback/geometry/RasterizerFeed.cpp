@@ -7,8 +7,6 @@
 
 #include <QPainterPathStroker>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace emf {
@@ -44,10 +42,34 @@ bool strokesAsOutline(const QPainter& painter)
     return strokesWithOutline(painter) && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
 }
 
+// Those in one colour, and dashed ones along a figure on the device: Qt's stroker builds
+// their outline as Qt's own stroke does, but for the dashes of a figure that reaches off the
+// device, which Qt's stroke lays out only as far as the device.
+bool strokesInOneColour(const QPainter& painter, const QRectF& figureBounds)
+{
+    const QPen& pen = painter.pen();
+    if (!strokesWithOutline(painter) || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    if (pen.style() == Qt::SolidLine)
+        return true;
+    const QPaintDevice* device = painter.device();
+    const double reach = pen.widthF();
+    return device
+        && QRectF(0, 0, device->width(), device->height()).contains(figureBounds.adjusted(-reach, -reach, reach, reach));
+}
+
 bool severalFigures(const QPainterPath& path)
 {
     for (int i = 1; i < path.elementCount(); ++i)
         if (path.elementAt(i).isMoveTo())
+            return true;
+    return false;
+}
+
+bool hasCurves(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo())
             return true;
     return false;
 }
@@ -70,13 +92,6 @@ void fillWithPen(QPainter& painter, Fill fill)
 bool tallerThanBand(double height)
 {
     return height > double(kMaxEdgeRows);
-}
-
-double heightOf(std::span<const QPointF> vertices)
-{
-    const auto [top, bottom] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                   [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    return top == vertices.end() ? 0.0 : bottom->y() - top->y();
 }
 
 // A lone straight line under a pen wider than a pixel, with square or flat caps or dashes: Qt
@@ -211,45 +226,42 @@ bool clipsToParts(const QPainter& painter)
     return clip.rectCount() > 1 || (device && clip.boundingRect().width() < device->width());
 }
 
-// Whether a solid wide pen is stroked by filling its outline with the player's rasterizer,
-// straight into the page through the clip. Qt's rasterizer pays its whole set-up for every
-// stroke, and under a clip of many rectangles (a clip path, a region) intersects each of its
-// spans with the clip's row again. The outline fills alike in both, within the rounding of
-// Qt's grid (see linesOfCurves), but for round caps and joins, which come out a level or two
-// further from Qt's and stay with Qt but under a clip of parts of the page, where it costs
-// most (and where a band of the page gets the same answer as the whole page).
-bool strokesOntoPage(QPainter& painter)
+// Whether a wide pen along a figure reaches over enough rows that its outline fills faster
+// through the player's rasterizer than through Qt's: a few bands of rows. Below that Qt's
+// own stroke costs as little, and the round ends of a short thick line less.
+bool strokesTallOutline(double figureHeight, const QPen& pen)
 {
-    const QPen& pen = painter.pen();
-    if (!strokesAsOutline(painter) || !paintsSolidOntoImage(painter, pen.brush()))
-        return false;
-    return !roundPen(pen) || clipsToParts(painter);
+    return figureHeight + pen.widthF() > double(3 * kMaxEdgeRows);
 }
 
-// An outline's curves (a curved figure's sides, round caps and joins) as lines to a quarter
-// pixel (a path flattens its curves to half a pixel of its coordinates, here twice as
-// large), its points on the 1/64 grid of Qt's rasterizer: the pixels come closest to those
-// Qt's own stroke gives them, where the player's rasterizer's own flattening leaves them a
-// dozen levels of 255 apart, and over thirty along a long curve.
-QPainterPath linesOfCurves(const QPainterPath& outline)
+// Whether a solid line's outline, however short, fills faster through the player's
+// rasterizer: one without round ends or joins is a handful of straight edges, where Qt pays
+// its rasterizer's whole set-up for every stroke; so is a short figure of straight lines
+// (within one band of rows), where the set-up is most of the stroke's time (pages of
+// thousands of small outlined shapes); and under a clip of many rectangles (a clip path, a
+// region) Qt intersects each of its spans with the clip's row again.
+bool strokesOntoPage(const QPainter& painter, bool shortAndStraight)
 {
-    QPainterPath lines;
-    lines.setFillRule(outline.fillRule());
-    for (QPolygonF& polygon : outline.toSubpathPolygons(QTransform::fromScale(2, 2))) {
-        for (QPointF& p : polygon)
-            p = QPointF(std::round(p.x() * 32) / 64, std::round(p.y() * 32) / 64);
-        lines.addPolygon(polygon);
-    }
-    return lines;
+    return strokesAsOutline(painter)
+        && (!roundPen(painter.pen()) || shortAndStraight
+            || clipsToParts(painter));
 }
 
-bool strokeOntoPage(QPainter& painter, const QPainterPath& figure, std::optional<QPainterPath>& outline)
+// A wide pen's outline in one colour filled by the player's rasterizer straight into the
+// page. Qt's stroke fills the same outline with its own rasterizer, walking every edge in every
+// band of rows it reaches and handing the spans of a tall figure to its thread pool; the
+// outline's curves (round ends and joins, curved figures) are laid as the lines Qt lays, so
+// the pixels differ only by the two rasterizers' rounding. False when the pen, the figure or
+// the painter is not one for it.
+bool strokeOneColourOutline(QPainter& painter, const QPainterPath& figure)
 {
-    if (!strokesOntoPage(painter))
+    const QRectF bounds = figure.controlPointRect();
+    const bool tall = strokesInOneColour(painter, bounds) && strokesTallOutline(bounds.height(), painter.pen());
+    const bool shortAndStraight = !tallerThanBand(bounds.height()) && !hasCurves(figure);
+    if (!(tall || strokesOntoPage(painter, shortAndStraight)) || !fillsSolid(painter, painter.pen().brush()))
         return false;
-    if (!outline)
-        outline = QPainterPathStroker(painter.pen()).createStroke(figure);
-    return fillSolid(painter, linesOfCurves(*outline), painter.pen().brush());
+    const QPainterPath outline = QPainterPathStroker(painter.pen()).createStroke(figure);
+    return fillSolidWithQtCurves(painter, outline, painter.pen().brush());
 }
 
 QPainterPath polylineFigure(std::span<const QPointF> vertices, bool closed)
@@ -272,16 +284,17 @@ void strokeFigure(QPainter& painter, const QPainterPath& figure)
 
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 {
+    if (strokeOneColourOutline(painter, figure))
+        return;
     std::optional<QPainterPath> outline;
-    if (strokeOntoPage(painter, figure, outline) || strokeHeavyFigure(painter, figure, outline))
+    if (strokeHeavyFigure(painter, figure, outline))
         return;
     if (!strokesAsOutline(painter) || !tallerThanBand(figure.controlPointRect().height())) {
         drawStroke(painter, figure);
         return;
     }
     // The outline is filled by Qt's rasterizer, as Qt's own stroke fills it, with its tall
-    // edges cut. (The player's rasterizer would follow the round caps' curves with lines of
-    // its own, a dozen levels of 255 off the stroke Qt draws for the same pen elsewhere.)
+    // edges cut.
     if (!outline)
         outline = QPainterPathStroker(painter.pen()).createStroke(figure);
     fillWithPen(painter, [&] { painter.drawPath(withShortEdges(*outline)); });
@@ -289,11 +302,13 @@ void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure)
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> vertices, bool closed)
 {
-    if (strokesWithOutline(painter)
-        && (heavyFigure(vertices) || strokesOntoPage(painter)
-            || (strokesAsOutline(painter) && tallerThanBand(heightOf(vertices))))) {
-        strokeWithShortEdges(painter, polylineFigure(vertices, closed));
-        return;
+    if (strokesWithOutline(painter) && !vertices.empty()) {
+        const QRectF bounds = boundsOf(vertices);
+        const bool tall = tallerThanBand(bounds.height());
+        if (heavyFigure(vertices) || strokesOntoPage(painter, !tall) || (strokesInOneColour(painter, bounds) && tall)) {
+            strokeWithShortEdges(painter, polylineFigure(vertices, closed));
+            return;
+        }
     }
     if (closed)
         painter.drawPolygon(vertices.data(), int(vertices.size()));

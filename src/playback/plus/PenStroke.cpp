@@ -282,6 +282,18 @@ QPen withinDashLimit(QPen pen, const QPainterPath& figure, double scale = 1.0)
     return pen;
 }
 
+// QPainter::strokePath, a wide pen's outline filled as the GDI player fills it.
+void strokeWithPen(QPainter& painter, const QPainterPath& output, const QPen& pen)
+{
+    const QPen kept = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    strokeWithShortEdges(painter, output);
+    painter.setPen(kept);
+    painter.setBrush(brush);
+}
+
 // Strokes the figure on the painter; in output pixels when the transform keeps shapes, else
 // through the pen's outline in world units.
 void strokeCentreline(PlusPlayer& p, const QPainterPath& world, double w, const QPen& qpen)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace emf {
 
@@ -67,8 +68,13 @@ const QRawFont& Face::designFor(int style)
 
 quint32 Face::glyphFor(char32_t character)
 {
-    if (auto it = glyphs_.find(character); it != glyphs_.end())
+    const bool indexed = character < kIndexedCharacters;
+    if (indexed) {
+        if (firstGlyphsKnown_[character])
+            return firstGlyphs_[character];
+    } else if (auto it = glyphs_.find(character); it != glyphs_.end()) {
         return it->second;
+    }
     char16_t units[2];
     int length = 1;
     if (character > 0xFFFF) {
@@ -82,18 +88,34 @@ quint32 Face::glyphFor(char32_t character)
     int count = 2;
     if (!design_.glyphIndexesForChars(reinterpret_cast<const QChar*>(units), length, indexes, &count) || count < 1)
         indexes[0] = 0;
-    glyphs_.emplace(character, indexes[0]);
+    if (indexed) {
+        firstGlyphs_[character] = indexes[0];
+        firstGlyphsKnown_.set(character);
+    } else {
+        glyphs_.emplace(character, indexes[0]);
+    }
     return indexes[0];
 }
 
 double Face::advance(quint32 glyph)
 {
-    if (auto it = advances_.find(glyph); it != advances_.end())
+    const bool indexed = glyph < kIndexedGlyphs;
+    if (indexed) {
+        if (!firstAdvances_.empty() && !std::isnan(firstAdvances_[glyph]))
+            return firstAdvances_[glyph];
+    } else if (auto it = advances_.find(glyph); it != advances_.end()) {
         return it->second;
+    }
     QPointF advance;
     design_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
     const double em = advance.x() / kDesignPixelSize;
-    advances_.emplace(glyph, em);
+    if (indexed) {
+        if (firstAdvances_.empty())
+            firstAdvances_.assign(kIndexedGlyphs, std::numeric_limits<double>::quiet_NaN());
+        firstAdvances_[glyph] = em;
+    } else {
+        advances_.emplace(glyph, em);
+    }
     return em;
 }
 

@@ -1,5 +1,6 @@
 #include "GlyphCoverage.h"
 
+#include "CoverageMask.h"
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
@@ -54,58 +55,14 @@ const CoverageCurve& greyTextCurve()
     return curve;
 }
 
-void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
-                           const CoverageCurve& curve)
-{
-    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
-    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
-    const QPaintDevice* device = painter.device();
-    if (!device)
-        return;
-    QRect visible(0, 0, device->width(), device->height());
-    if (painter.hasClipping()) {
-        painter.setTransform(QTransform());
-        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
-    }
-    const QRectF reach = shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2);
-    if (pixelsWithin(reach, visible).isEmpty())
-        return;
-    // The mask holds the run's pixels on the device, whatever part of them the clip shows: Qt
-    // scans a glyph from the mask's top row, so a mask cut to the clip would shift where its
-    // rows round (a painter clipped to a band of the page would draw the run a little apart
-    // from one over the whole page). A run whose mask would be larger than a mask surface
-    // grows is drawn without the curve.
-    const QRect box = pixelsWithin(reach, QRect(0, 0, device->width(), device->height()));
-    thread_local MaskSurface surface;
-    QPainter* maskPainter =
-        qint64(box.width()) * box.height() <= MaskSurface::kLargestArea ? surface.prepare(box.size()) : nullptr;
-    if (!maskPainter) {
-        if (qtFillsOutlines(run, shape)) {
-            painter.setTransform(QTransform());
-            fillWithColor(painter, runOutline(run, shape), color);
-            return;
-        }
-        painter.setTransform(shape);
-        painter.setPen(color);
-        painter.drawGlyphRun(QPointF(), run);
-        return;
-    }
-    QImage& mask = surface.image();
-    const QTransform toMask = shape * QTransform::fromTranslate(-box.left(), -box.top());
-    if (drawsFromOutlines(run, toMask)) {
-        addGlyphCoverage(mask, box.size(), run, toMask);
-    } else if (tooLargeToKeep(run, toMask)) {
-        maskPainter->setTransform(QTransform());
-        fillWithColor(*maskPainter, runOutline(run, toMask), Qt::black);
-    } else {
-        maskPainter->setTransform(toMask);
-        maskPainter->drawGlyphRun(QPointF(), run);
-    }
+namespace {
 
-    // Each coverage straight to its premultiplied pixel in the text colour, a translucent one
-    // weighing as much less as it lets through (a page's runs share a colour or two: the
-    // table is kept for the last one).
-    thread_local std::array<QRgb, 256> pixelFor{};
+// Each coverage straight to its premultiplied pixel in the text colour, a translucent one
+// weighing as much less as it lets through (a page's runs share a colour or two: the table
+// is kept for the last one).
+const CoveragePixels& pixelsFor(const QColor& color, const CoverageCurve& curve)
+{
+    thread_local CoveragePixels pixelFor{};
     thread_local QRgb tableColour = 0;
     thread_local const CoverageCurve* tableCurve = nullptr;
     const QRgb rgb = color.rgba();
@@ -119,10 +76,17 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         tableColour = rgb;
         tableCurve = &curve;
     }
-    // Most of a run's box is empty: groups of four untouched pixels are passed over whole
-    // (coverage 0 maps to 0, so a touched group is mapped without a test per pixel).
+    return pixelFor;
+}
+
+// Maps the coverage in the alpha of a mask's top left `size` pixels to its pixels in place;
+// false when nothing was covered. Most of a run's box is empty: groups of four untouched
+// pixels are passed over whole (coverage 0 maps to 0, so a touched group is mapped without a
+// test per pixel).
+bool mapInPlace(QImage& mask, QSize size, const CoveragePixels& pixelFor)
+{
     QRgb anything = 0;
-    const int width = box.width(), height = box.height();
+    const int width = size.width(), height = size.height();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
         int x = 0;
@@ -141,10 +105,86 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
             anything |= line[x];
         }
     }
-    if (anything == 0)
+    return anything != 0;
+}
+
+// The coverage's pixels written into a mask surface's top left, for the painter to draw.
+QImage* pixelsOf(MaskSurface& surface, const CoverageMask& coverage, const CoveragePixels& pixelFor)
+{
+    if (!surface.prepare(coverage.size()))
+        return nullptr;
+    QImage& image = surface.image();
+    for (int y = 0; y < coverage.size().height(); ++y) {
+        const std::uint8_t* alpha = coverage.row(y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < coverage.size().width(); ++x)
+            line[x] = pixelFor[alpha[x]];
+    }
+    return &image;
+}
+
+} // namespace
+
+void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
+                           const CoverageCurve& curve, GlyphEdges edges)
+{
+    // The mask covers the run's glyphs on the output, a pixel more all round, within the surface
+    // (a run's box may reach billions of pixels past it: it is cut before it is rounded).
+    const QPaintDevice* device = painter.device();
+    if (!device)
         return;
     painter.setTransform(QTransform());
-    painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
+    QRect visible(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        visible = pixelsWithin(painter.clipBoundingRect().adjusted(-1, -1, 1, 1), visible);
+    const QRectF reach = shape.mapRect(run.boundingRect()).adjusted(-2, -2, 2, 2);
+    if (pixelsWithin(reach, visible).isEmpty())
+        return;
+    // The mask holds the run's pixels on the device, whatever part of them the clip shows: Qt
+    // scans a glyph from the mask's top row, so a mask cut to the clip would shift where its
+    // rows round (a painter clipped to a band of the page would draw the run a little apart
+    // from one over the whole page).
+    const QRect box = pixelsWithin(reach, QRect(0, 0, device->width(), device->height()));
+    const QTransform toMask = shape * QTransform::fromTranslate(-box.left(), -box.top());
+    const CoveragePixels& pixelFor = pixelsFor(color, curve);
+    thread_local MaskSurface surface;
+
+    // Large glyphs come from the coverage cache, a byte a pixel, blended straight onto the page.
+    thread_local CoverageMask coverage;
+    if (drawsFromOutlines(run, toMask) && coverage.prepare(box.size())) {
+        addGlyphCoverage(coverage, run, toMask, edges);
+        if (blendOntoPage(painter, box.topLeft(), coverage, pixelFor))
+            return;
+        if (QImage* image = pixelsOf(surface, coverage, pixelFor))
+            painter.drawImage(box.topLeft(), *image, QRect(QPoint(0, 0), box.size()));
+        return;
+    }
+
+    // A run whose mask would be larger than a mask surface grows is drawn without the curve, as
+    // are aliased runs outside the cache (the mask painter antialiases).
+    QPainter* maskPainter = qint64(box.width()) * box.height() <= MaskSurface::kLargestArea && edges == GlyphEdges::Smooth
+        ? surface.prepare(box.size())
+        : nullptr;
+    if (!maskPainter) {
+        if (qtFillsOutlines(run, shape)) {
+            fillWithColor(painter, runOutline(run, shape), color);
+            return;
+        }
+        painter.setTransform(shape);
+        painter.setPen(color);
+        painter.drawGlyphRun(QPointF(), run);
+        return;
+    }
+    QImage& mask = surface.image();
+    if (tooLargeToKeep(run, toMask)) {
+        maskPainter->setTransform(QTransform());
+        fillWithColor(*maskPainter, runOutline(run, toMask), Qt::black);
+    } else {
+        maskPainter->setTransform(toMask);
+        maskPainter->drawGlyphRun(QPointF(), run);
+    }
+    if (mapInPlace(mask, box.size(), pixelFor))
+        painter.drawImage(box.topLeft(), mask, QRect(QPoint(0, 0), box.size()));
 }
 
 } // namespace emf

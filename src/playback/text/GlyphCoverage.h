@@ -4,7 +4,12 @@
 // covers; GDI's grey text blends a pixel by far less than its coverage until it is nearly
 // covered, so small grey text is lighter and thinner than a linear blend draws it. The run is
 // rasterized by Qt into a coverage mask, the curve maps each pixel's coverage, and the mask is
-// blended onto the page in the text colour.
+// blended onto the page in the text colour. Large glyphs come from the coverage cache into a
+// mask of a byte a pixel that is blended straight into the page's pixels: handing a mask the
+// size of a poster's letters to QPainter::drawImage cost its area in memory four times over
+// and a hand-off to Qt's thread pool.
+
+#include "OutlineGlyphs.h"
 
 #include <QColor>
 #include <QGlyphRun>
@@ -25,8 +30,10 @@ const CoverageCurve& greyTextCurve();
 const CoverageCurve& linearCoverage();
 
 // Draws the run (positions in glyph space, mapped to the output by shape) through the curve.
-// Runs larger than a mask is worth are drawn directly.
+// Runs larger than a mask is worth are drawn directly. Aliased runs (their face loaded without
+// antialiasing, the painter's antialiasing off) take the coverage cache when their glyphs are
+// too large for Qt's glyph cache, and are drawn as Qt draws them otherwise.
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
-                           const CoverageCurve& curve);
+                           const CoverageCurve& curve, GlyphEdges edges = GlyphEdges::Smooth);
 
 } // namespace emf

@@ -8,6 +8,8 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace emf {
 
@@ -30,12 +32,13 @@ struct GlyphKey {
     quint32 index = 0;
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1; // the placing transform's linear part
     int stepX = 0, stepY = 0;                  // the position within the pixel
+    GlyphEdges edges = GlyphEdges::Smooth;
     bool operator==(const GlyphKey&) const = default;
 };
 
 size_t qHash(const GlyphKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.index, key.m11, key.m12, key.m21, key.m22, key.stepX, key.stepY);
+    return qHashMulti(seed, key.font, key.index, key.m11, key.m12, key.m21, key.m22, key.stepX, key.stepY, int(key.edges));
 }
 
 struct Coverage {
@@ -60,6 +63,7 @@ Coverage render(const GlyphKey& key)
     if (!painter || coverage.alpha.isNull())
         return Coverage();
     painter->setTransform(QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+    painter->setRenderHint(QPainter::Antialiasing, key.edges == GlyphEdges::Smooth);
     painter->fillPath(outline, Qt::black);
     for (int y = 0; y < bounds.height(); ++y) {
         const auto* filled = reinterpret_cast<const QRgb*>(surface.image().constScanLine(y));
@@ -94,20 +98,35 @@ private:
     qsizetype bytes_ = 0;
 };
 
-// Lays the coverage over the mask's alpha as ink over ink: a + d - a * d.
-void addCoverage(QImage& mask, QSize area, const Coverage& coverage, QPoint at)
+// a * b / 255 rounded, exactly, for a and b up to 255.
+unsigned inkProduct(unsigned a, unsigned b)
 {
-    const QRect target = QRect(at, coverage.alpha.size()) & QRect(QPoint(0, 0), area);
+    const unsigned t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Lays the coverage over the mask as ink over ink: a + d - a * d. Glyphs seldom overlap: where
+// eight pixels of the mask are still bare, the glyph's are copied as they are.
+void addCoverage(CoverageMask& mask, const Coverage& coverage, QPoint at)
+{
+    const QRect target = QRect(at, coverage.alpha.size()) & QRect(QPoint(0, 0), mask.size());
+    const int width = target.width();
     for (int y = target.top(); y <= target.bottom(); ++y) {
         const uchar* source = coverage.alpha.constScanLine(y - at.y()) + (target.left() - at.x());
-        QRgb* line = reinterpret_cast<QRgb*>(mask.scanLine(y)) + target.left();
-        for (int x = 0; x < target.width(); ++x) {
-            const unsigned ink = source[x];
-            if (ink == 0)
+        std::uint8_t* line = mask.row(y) + target.left();
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t under;
+            std::memcpy(&under, line + x, sizeof under);
+            if (under == 0) {
+                std::memcpy(line + x, source + x, sizeof under);
                 continue;
-            const unsigned under = line[x] >> 24;
-            line[x] = QRgb(ink + under - (ink * under + 127) / 255) << 24;
+            }
+            for (int i = x; i < x + 8; ++i)
+                line[i] = std::uint8_t(source[i] + line[i] - inkProduct(source[i], line[i]));
         }
+        for (; x < width; ++x)
+            line[x] = std::uint8_t(source[x] + line[x] - inkProduct(source[x], line[x]));
     }
 }
 
@@ -149,10 +168,11 @@ QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice)
     return runOutline(run.rawFont(), run.glyphIndexes(), run.positions(), toDevice);
 }
 
-void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice)
+void addGlyphCoverage(CoverageMask& mask, const QGlyphRun& run, const QTransform& toDevice, GlyphEdges edges)
 {
     thread_local CoverageCache cache;
     GlyphKey key;
+    key.edges = edges;
     key.font = run.rawFont();
     key.m11 = toDevice.m11();
     key.m12 = toDevice.m12();
@@ -172,7 +192,7 @@ void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTra
         key.stepY = int(stepsY - pixelY * kPositionsPerPixel);
         const Coverage& coverage = cache.find(key);
         if (!coverage.alpha.isNull())
-            addCoverage(mask, area, coverage, QPoint(int(pixelX), int(pixelY)) + coverage.topLeft);
+            addCoverage(mask, coverage, QPoint(int(pixelX), int(pixelY)) + coverage.topLeft);
     }
 }
 

@@ -13,6 +13,8 @@
 // pool and waits for it, so a page of poster-sized text spent most of its time waking
 // threads.
 
+#include "CoverageMask.h"
+
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
@@ -35,9 +37,13 @@ QPainterPath runOutline(const QGlyphRun& run, const QTransform& toDevice);
 QPainterPath runOutline(const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions,
                         const QTransform& toDevice);
 
-// Adds the coverage of the run's glyphs, placed by toDevice, to the alpha of a premultiplied
-// ARGB32 mask whose colour channels are 0 (black), within the mask's top left `area`.
-// Overlapping glyphs combine as layers of ink do.
-void addGlyphCoverage(QImage& mask, QSize area, const QGlyphRun& run, const QTransform& toDevice);
+// How a glyph's outline is filled: antialiased, or aliased (each pixel whose centre it covers
+// wholly ink), as Qt fills it for a face loaded without antialiasing.
+enum class GlyphEdges { Smooth, Aliased };
+
+// Adds the coverage of the run's glyphs, placed by toDevice, to a coverage mask. Overlapping
+// glyphs combine as layers of ink do.
+void addGlyphCoverage(CoverageMask& mask, const QGlyphRun& run, const QTransform& toDevice,
+                      GlyphEdges edges = GlyphEdges::Smooth);
 
 } // namespace emf

@@ -3,6 +3,7 @@
 #include "GlyphCoverage.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace emf {
 
@@ -82,6 +84,21 @@ GlyphRendering renderingFor(const Face& face, double emSize, const QTransform& s
     return rendering;
 }
 
+// Whether a polygon is a rectangle with its sides along the axes.
+bool alongTheAxes(const QPolygonF& area)
+{
+    const qsizetype corners = area.size() == 5 && area.front() == area.back() ? 4 : area.size();
+    if (corners != 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QPointF& a = area[i];
+        const QPointF& b = area[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return false;
+    }
+    return true;
+}
+
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 {
     if (area.isEmpty())
@@ -89,10 +106,20 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF surface = surfaceOf(painter, area.boundingRect());
-    if (withinRasterLimits(area.boundingRect(), surface))
-        painter.drawPolygon(area);
-    else // turned far past the surface, where the rasterizer would walk the long edges for seconds
+    if (!withinRasterLimits(area.boundingRect(), surface)) {
+        // turned far past the surface, where the rasterizer would walk the long edges for seconds
         painter.drawPolygon(cutForFill(area, cuttingBox(surface, 0)));
+        return;
+    }
+    // Upright cells and bands are rectangles, which Qt fills fastest; turned ones go through
+    // the player's rasterizer like any other figure (Qt's set-up cost a fifth of a page of
+    // turned text in opaque mode).
+    if (alongTheAxes(area)) {
+        painter.drawPolygon(area);
+        return;
+    }
+    std::vector<QPointF> scratch;
+    fillPolygon(painter, area, Qt::OddEvenFill, scratch);
 }
 
 void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
@@ -163,9 +190,25 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
             painter.setTransform(shape);
             continue;
         }
+        // Other grey glyphs too large for Qt's glyph cache (turned, or too large even for the
+        // coverage cache): Qt fills the run's outline at every draw, in bands of rows, walking
+        // the whole outline again for each; the player's rasterizer fills it in one pass,
+        // blended as Qt blends it.
+        if (rendering.grey && qtFillsOutlines(run, shape)) {
+            painter.setTransform(QTransform());
+            fillWithColor(painter, runOutline(run, shape), color);
+            painter.setTransform(shape);
+            continue;
+        }
         painter.setRenderHint(QPainter::Antialiasing, rendering.grey);
-        painter.drawGlyphRun(QPointF(), run);
+        // Aliased glyphs too large for Qt's glyph cache likewise: Qt would fill their outlines
+        // at every draw (most of the time of a page of large aliased text at 300 dpi).
+        if (!rendering.grey && shape.type() <= QTransform::TxScale && drawsFromOutlines(run, shape))
+            drawGlyphRunWithCurve(painter, run, shape, color, linearCoverage(), GlyphEdges::Aliased);
+        else
+            painter.drawGlyphRun(QPointF(), run);
         painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setTransform(shape);
     }
     painter.setTransform(QTransform());
 }

@@ -34,12 +34,14 @@ void fillPolygon(QPainter& painter, std::span<const QPointF> vertices, Qt::FillR
 // pixels come out exactly as Qt's.
 void strokeFigure(QPainter& painter, const QPainterPath& figure);
 
-// As strokeFigure, and a solid wide pen along a figure taller than the rasterizer's band has
-// its outline filled as fillFigure fills, its tall edges cut (ShortEdges.h): Qt fills its
-// own outline with the edges whole, at the cost of their height in every band (a
-// millisecond for one round-capped line across the page at 300 dpi). A solid wide pen
-// without round caps or joins, or under a clip of more than one rectangle, has its outline
-// filled by the player's rasterizer straight into the painter's image (CoverageFill.h).
+// As strokeFigure, and a wide pen in one colour along a figure taller than the rasterizer's
+// band has its outline filled as fills are: Qt fills its own outline with the edges whole, at
+// the cost of their height in every band (a millisecond for one round-capped line across the
+// page at 300 dpi), and hands a tall figure's spans to its threads. Over a few bands, where
+// fillSolid takes the pen's colour, the outline goes to the player's rasterizer, its curves
+// laid as Qt lays them (CurveLines.h); so does a solid pen's without round caps or joins,
+// under a clip of more than one rectangle, or along a short figure of straight lines, at any
+// size. Else a solid line's goes to Qt's with its tall edges cut (ShortEdges.h).
 void strokeWithShortEdges(QPainter& painter, const QPainterPath& figure);
 
 // QPainter::strokePath: a lone straight line that Qt would scan with its own line drawer,

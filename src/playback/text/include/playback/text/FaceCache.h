@@ -14,6 +14,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
+#include <bitset>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,13 @@ private:
     FaceMetrics metrics_;
     GaspTable gasp_;
     bool drawsMissingGlyph_ = false;
+    // Most text is in the first characters and glyphs of a face: those are looked up by
+    // index, the rest by hash, since a page asks for every character it draws.
+    static constexpr char32_t kIndexedCharacters = 256;
+    static constexpr quint32 kIndexedGlyphs = 1024;
+    std::array<quint32, kIndexedCharacters> firstGlyphs_{};
+    std::bitset<kIndexedCharacters> firstGlyphsKnown_;
+    std::vector<double> firstAdvances_; // NaN until known
     std::unordered_map<char32_t, quint32> glyphs_;
     std::unordered_map<quint32, double> advances_;
     std::vector<SizedFont> sizes_; // most recently used last

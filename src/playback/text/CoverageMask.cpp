@@ -1,0 +1,160 @@
+#include "CoverageMask.h"
+
+#include <QPaintDevice>
+#include <QRegion>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace emf {
+
+bool CoverageMask::prepare(QSize size)
+{
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kLargestArea)
+        return false;
+    const std::size_t count = std::size_t(size.width()) * std::size_t(size.height());
+    if (bytes_.size() < count)
+        bytes_.resize(count);
+    std::memset(bytes_.data(), 0, count);
+    size_ = size;
+    return true;
+}
+
+namespace {
+
+// x * a / 255 on each channel, rounded as Qt's raster engine rounds it (BYTE_MUL), so that a
+// mask blended here comes out as the painter would draw it.
+QRgb scaled(QRgb x, unsigned a)
+{
+    std::uint32_t redBlue = (x & 0xFF00FF) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    std::uint32_t alphaGreen = ((x >> 8) & 0xFF00FF) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return alphaGreen | redBlue;
+}
+
+QRgb over(QRgb destination, QRgb source)
+{
+    const unsigned alpha = qAlpha(source);
+    return alpha == 255 ? source : source + scaled(destination, 255 - alpha);
+}
+
+unsigned coverageOf(std::uint8_t alpha) { return alpha; }
+unsigned coverageOf(QRgb pixel) { return pixel >> 24; }
+
+// A translucent source laid over count pixels, four at a time: Qt's rounding on each channel
+// in a 16-bit lane (the sums stay below 65536).
+void overAll(QRgb* pixels, int count, QRgb source)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(short(255 - qAlpha(source)));
+    const __m128i rounding = _mm_set1_epi16(0x80);
+    const __m128i four = _mm_set1_epi32(int(source));
+    const __m128i sourceLanes = _mm_unpacklo_epi8(four, zero);
+    const auto scaledLanes = [&](__m128i lanes) {
+        const __m128i t = _mm_mullo_epi16(lanes, weight);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), rounding), 8),
+                             sourceLanes);
+    };
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i destination = _mm_loadu_si128(at);
+        const __m128i low = scaledLanes(_mm_unpacklo_epi8(destination, zero));
+        const __m128i high = scaledLanes(_mm_unpackhi_epi8(destination, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = over(pixels[i], source);
+}
+
+QRgb blended(QRgb pixel, unsigned coverage, const CoveragePixels& pixelFor)
+{
+    return coverage == 0 ? pixel : over(pixel, pixelFor[coverage]);
+}
+
+// Blends count pixels. Most of a run's box is paper between the glyphs, passed over sixteen
+// bytes at a time; the insides of large glyphs are whole, stored as they are in an opaque
+// colour, blended four at a time in a translucent one.
+template <typename Coverage>
+void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoveragePixels& pixelFor)
+{
+    constexpr int kGroup = 16 / int(sizeof(Coverage));
+    constexpr std::uint64_t kBare = 0, kWhole = ~std::uint64_t(0);
+    const QRgb ink = pixelFor[255];
+    const bool opaque = qAlpha(ink) == 255;
+    int x = 0;
+    for (; x + kGroup <= count; x += kGroup) {
+        std::uint64_t group[2];
+        std::memcpy(group, coverage + x, sizeof group);
+        if ((group[0] | group[1]) == kBare)
+            continue;
+        if (sizeof(Coverage) == 1 && (group[0] & group[1]) == kWhole) {
+            if (opaque)
+                std::fill(pixels + x, pixels + x + kGroup, ink);
+            else
+                overAll(pixels + x, kGroup, ink);
+            continue;
+        }
+        for (int i = x; i < x + kGroup; ++i)
+            pixels[i] = blended(pixels[i], coverageOf(coverage[i]), pixelFor);
+    }
+    for (; x < count; ++x)
+        pixels[x] = blended(pixels[x], coverageOf(coverage[x]), pixelFor);
+}
+
+// The image the painter paints on, when it blends as blendRow does.
+QImage* pageOf(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+template <typename RowAt>
+bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixels& pixelFor)
+{
+    QImage* page = pageOf(painter);
+    if (!page)
+        return false;
+    const QRegion visible = painter.hasClipping() ? painter.clipRegion() & box : QRegion(box);
+    const QRect onPage = page->rect();
+    // The painter's image is written in place, as the painter writes it (no detach).
+    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
+    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
+    for (const QRect& part : visible) {
+        const QRect r = part & onPage;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* pixels = reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + r.left();
+            blendRow(pixels, rowAt(y - box.top()) + (r.left() - box.left()), r.width(), pixelFor);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor)
+{
+    return blend(painter, QRect(at, coverage.size()), [&](int y) { return coverage.row(y); }, pixelFor);
+}
+
+bool blendOntoPage(QPainter& painter, QPoint at, const QImage& mask, QSize size, const CoveragePixels& pixelFor)
+{
+    return blend(
+        painter, QRect(at, size), [&](int y) { return reinterpret_cast<const QRgb*>(mask.constScanLine(y)); },
+        pixelFor);
+}
+
+} // namespace emf
