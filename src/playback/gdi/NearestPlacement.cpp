@@ -50,6 +50,8 @@ struct Placement {
     QRect visible;
     NearestSteps rows;
     std::vector<int> columns; // the image column of each of visible's columns
+
+    int rowAt(int y) const { return std::max(rows.at(y), 0); }
 };
 
 std::optional<Placement> placementOf(QPainter& painter, const QImage& image, const QRect& target, QPoint origin)
@@ -111,7 +113,7 @@ void writePlacement(QImage& device, const QImage& image, const Placement& placem
         const int* columns = placement.columns.data() + from;
         int gatheredRow = -1;
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const int row = placement.rows.at(y);
+            const int row = placement.rowAt(y);
             const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
             if (unstretched) {
                 in += columns[0];
@@ -149,7 +151,7 @@ QImage placementImage(const QImage& image, const Placement& placement)
     QImage part(visible.size(), image.format());
     int lastRow = -1;
     for (int y = 0; y < visible.height(); ++y) {
-        const int row = placement.rows.at(visible.top() + y);
+        const int row = placement.rowAt(visible.top() + y);
         auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
         if (row == lastRow) { // an enlarged image repeats its rows
             std::memcpy(out, part.constScanLine(y - 1), std::size_t(visible.width()) * sizeof(QRgb));
