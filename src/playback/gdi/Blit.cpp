@@ -203,18 +203,23 @@ QImage keyedOut(QImage image, QRgb key)
     return image;
 }
 
-QImage transparentImage(const QSize& size)
+// A work image of one colour (filled directly: a painter's fill of a large rectangle waits
+// for Qt's thread pool).
+QImage filledImage(const QSize& size, QRgb premultiplied)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(premultiplied);
     return image;
 }
 
-void drawInto(QImage& band, const PlacedImage& placed, const QTransform& shift, bool white)
+QImage transparentImage(const QSize& size)
+{
+    return filledImage(size, 0);
+}
+
+void drawInto(QImage& band, const PlacedImage& placed, const QTransform& shift)
 {
     QPainter p(&band);
-    if (white)
-        p.fillRect(band.rect(), Qt::white);
     p.setRenderHint(QPainter::SmoothPixmapTransform, placed.smooth);
     p.setRenderHint(QPainter::Antialiasing, !placed.area.pixels);
     drawPlacedImage(p, placed, shift, QRectF(band.rect()));
@@ -426,12 +431,12 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         }
         if (source && rop::usesSource(op)) {
             sourceBand = transparentImage(band.size());
-            drawInto(sourceBand, *source, shift, false);
+            drawInto(sourceBand, *source, shift);
             inputs.source = &sourceBand;
         }
         if (mask.image) {
-            maskBand = transparentImage(band.size());
-            drawInto(maskBand, *mask.image, shift, true);
+            maskBand = filledImage(band.size(), 0xFFFFFFFF);
+            drawInto(maskBand, *mask.image, shift);
             inputs.mask = &maskBand;
         }
         if (patternImage) {
