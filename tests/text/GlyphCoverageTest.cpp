@@ -17,6 +17,14 @@
 
 namespace {
 
+// Arial (or the face standing in for it) at an em of pixelSize pixels.
+QRawFont arialAt(int pixelSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    return QRawFont::fromFont(font);
+}
+
 QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400, 240))
 {
     QImage image(size, QImage::Format_RGB32);
@@ -29,9 +37,7 @@ QImage drawn(const std::function<void(QPainter&)>& draw, QSize size = QSize(400,
 
 TEST(GlyphCoverage, LargeCondensedRunBlendsTranslucentColourAsQtDoes)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(160);
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = arialAt(160);
     ASSERT_TRUE(raw.isValid());
     QGlyphRun run;
     run.setRawFont(raw);
@@ -74,9 +80,7 @@ class LargeGlyphRun : public testing::TestWithParam<LargeRunCase> {};
 TEST_P(LargeGlyphRun, LandsWhereQtDrawsIt)
 {
     const LargeRunCase c = GetParam();
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(2048);
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = arialAt(2048);
     ASSERT_TRUE(raw.isValid());
     QGlyphRun run;
     run.setRawFont(raw);
