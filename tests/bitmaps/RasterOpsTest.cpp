@@ -127,4 +127,31 @@ TEST(RasterOps, CombinesWithinCoverageAndByMask)
     EXPECT_EQ(target.pixel(2, 0), qRgb(0, 0, 0));
 }
 
+// A source row of opaque pixels with a transparent one among them, and a pattern colour:
+// every operation lands as apply() gives it on each opaque pixel and leaves the transparent
+// one's target alone.
+TEST(RasterOps, SourceRowsFollowEveryOperation)
+{
+    constexpr int kWidth = 11, kClear = 6;
+    QImage source(kWidth, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage before(kWidth, 1, QImage::Format_RGB32);
+    for (int x = 0; x < kWidth; ++x) {
+        source.setPixel(x, 0, x == kClear ? 0u : 0xFF000000 | (kS ^ std::uint32_t(x * 0x010203)));
+        before.setPixel(x, 0, 0xFF000000 | (kD ^ std::uint32_t(x * 0x030201)));
+    }
+    for (int op = 0; op < 256; ++op) {
+        QImage target = before;
+        emf::RasterInputs inputs;
+        inputs.op = std::uint8_t(op);
+        inputs.source = &source;
+        inputs.patternColor = kP;
+        emf::applyRaster(target, target.rect(), inputs);
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb want = x == kClear ? before.pixel(x, 0)
+                                          : 0xFF000000 | apply(std::uint8_t(op), kP, source.pixel(x, 0), before.pixel(x, 0));
+            ASSERT_EQ(target.pixel(x, 0), want) << "operation " << op << " at " << x;
+        }
+    }
+}
+
 } // namespace

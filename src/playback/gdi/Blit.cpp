@@ -1,6 +1,7 @@
 #include "playback/gdi/Blit.h"
 
 #include "BrushStyle.h"
+#include "NearestPlacement.h"
 #include "playback/gdi/RecordPlayer.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/raster/RasterOps.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace emf {
@@ -96,84 +95,11 @@ QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
     return path;
 }
 
-// Which image row (or column) each output row of a target takes, as Qt's scaler picks them on
-// a painter over the whole output: in 16.16 fixed point from the first row on the output (at
-// outputStart), stepping by the scale cut to 16.16. Worked out from the output's first row,
-// whichever row drawing starts at, so that a painter clipped to a band of the page, or one on
-// an image of a few of its rows, picks the same rows.
-class NearestSteps {
-public:
-    NearestSteps(int targetStart, int targetLength, int sourceLength, int outputStart)
-        : scale_(double(sourceLength) / targetLength), step_(std::int64_t(65536 * scale_)),
-          first_(std::max(targetStart, outputStart)), sourceLength_(sourceLength)
-    {
-        base_ = std::int64_t(std::ceil((first_ + 0.5 - targetStart) * scale_ * 65536)) - 1;
-    }
-    // The image row of output row `pixel`, or -1 past the image's end (Qt leaves that row).
-    int at(int pixel) const
-    {
-        const std::int64_t at = (base_ + (pixel - first_) * step_) >> 16;
-        return at < sourceLength_ ? int(std::max<std::int64_t>(at, 0)) : -1;
-    }
-
-private:
-    double scale_;
-    std::int64_t step_;
-    int first_;
-    int sourceLength_;
-    std::int64_t base_ = 0;
-};
-
-// The part of an image stretched over whole pixels (target, on the painter's device, neither
-// axis mirrored; the output's top left at origin on the device) that shows on the device and
-// inside the painter's clip, each pixel taken from
-// the image pixel Qt's scaler gives it. Qt's scaler steps through the image from the first
-// pixel it draws, so where one source row gives way to the next would move with the clip;
-// here every pixel's is worked out from the device's first. Nothing on a device other than an
-// image, or for an image not of 32-bit pixels; an empty image when nothing shows.
-std::optional<std::pair<QPoint, QImage>> nearestPart(QPainter& painter, const QImage& image, const QRect& target,
-                                                     QPoint origin)
-{
-    const QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || image.depth() != 32 || target.isEmpty() || image.isNull())
-        return std::nullopt;
-    painter.setTransform(QTransform());
-    QRect visible = target & QRect(0, 0, device->width(), device->height());
-    if (painter.hasClipping())
-        visible &= painter.clipBoundingRect().toAlignedRect();
-    const NearestSteps rows(target.top(), target.height(), image.height(), origin.y());
-    const NearestSteps columns(target.left(), target.width(), image.width(), origin.x());
-    if (!visible.isEmpty() && rows.at(visible.bottom()) < 0)
-        visible.setBottom(visible.bottom() - 1);
-    if (!visible.isEmpty() && columns.at(visible.right()) < 0)
-        visible.setRight(visible.right() - 1);
-    if (visible.isEmpty())
-        return std::pair(visible.topLeft(), QImage());
-    std::vector<int> sourceColumns(std::size_t(visible.width()));
-    for (int x = 0; x < visible.width(); ++x)
-        sourceColumns[std::size_t(x)] = std::max(columns.at(visible.left() + x), 0);
-    QImage part(visible.size(), image.format());
-    int lastRow = -1;
-    for (int y = 0; y < visible.height(); ++y) {
-        const int row = std::max(rows.at(visible.top() + y), 0);
-        auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
-        if (row == lastRow) { // an enlarged image repeats its rows
-            std::memcpy(out, part.constScanLine(y - 1), std::size_t(visible.width()) * sizeof(QRgb));
-            continue;
-        }
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-        for (int x = 0; x < visible.width(); ++x)
-            out[x] = in[sourceColumns[std::size_t(x)]];
-        lastRow = row;
-    }
-    return std::pair(visible.topLeft(), std::move(part));
-}
-
 // Draws a placed image, its transform followed by shift, on a painter whose device covers
 // surface. Far past the surface (turned and stretched 2^28 pixels out) the rasterizer walks the
 // image's long edges for seconds: the part on the surface is filled with the image as a
 // texture placed the same way, as Qt draws a turned image itself. An unsmoothed image on whole
-// pixels of an image is placed pixel by pixel (nearestPart).
+// pixels of an image is placed pixel by pixel (placeNearest).
 void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransform& shift, const QRectF& surface)
 {
     const QTransform toTarget = placed.imageToOutput * shift;
@@ -183,11 +109,8 @@ void drawPlacedImage(QPainter& painter, const PlacedImage& placed, const QTransf
         const QRectF target = corners.boundingRect();
         if (target == QRectF(target.toAlignedRect()) && withinRasterLimits(target, surface)) {
             const QPoint origin(int(std::lround(shift.dx())), int(std::lround(shift.dy())));
-            if (const auto part = nearestPart(painter, placed.image, target.toAlignedRect(), origin)) {
-                if (!part->second.isNull())
-                    painter.drawImage(part->first, part->second);
+            if (placeNearest(painter, placed.image, target.toAlignedRect(), origin))
                 return;
-            }
         }
     }
     if (withinRasterLimits(corners.boundingRect(), surface)) {
@@ -280,18 +203,23 @@ QImage keyedOut(QImage image, QRgb key)
     return image;
 }
 
-QImage transparentImage(const QSize& size)
+// A work image of one colour (filled directly: a painter's fill of a large rectangle waits
+// for Qt's thread pool).
+QImage filledImage(const QSize& size, QRgb premultiplied)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(premultiplied);
     return image;
 }
 
-void drawInto(QImage& band, const PlacedImage& placed, const QTransform& shift, bool white)
+QImage transparentImage(const QSize& size)
+{
+    return filledImage(size, 0);
+}
+
+void drawInto(QImage& band, const PlacedImage& placed, const QTransform& shift)
 {
     QPainter p(&band);
-    if (white)
-        p.fillRect(band.rect(), Qt::white);
     p.setRenderHint(QPainter::SmoothPixmapTransform, placed.smooth);
     p.setRenderHint(QPainter::Antialiasing, !placed.area.pixels);
     drawPlacedImage(p, placed, shift, QRectF(band.rect()));
@@ -503,12 +431,12 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         }
         if (source && rop::usesSource(op)) {
             sourceBand = transparentImage(band.size());
-            drawInto(sourceBand, *source, shift, false);
+            drawInto(sourceBand, *source, shift);
             inputs.source = &sourceBand;
         }
         if (mask.image) {
-            maskBand = transparentImage(band.size());
-            drawInto(maskBand, *mask.image, shift, true);
+            maskBand = filledImage(band.size(), 0xFFFFFFFF);
+            drawInto(maskBand, *mask.image, shift);
             inputs.mask = &maskBand;
         }
         if (patternImage) {

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 
 namespace emf {
 
@@ -29,9 +30,10 @@ std::uint8_t fromRop2(std::uint32_t rop2)
 namespace {
 
 // The general form: the union of the minterms the operation's truth table selects.
-std::uint32_t minterms(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+template <typename P>
+P minterms(std::uint8_t op, P p, P s, P d)
 {
-    std::uint32_t result = 0;
+    P result{};
     for (int i = 0; i < 8; ++i) {
         if ((op >> i) & 1)
             result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
@@ -42,42 +44,42 @@ std::uint32_t minterms(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::u
 } // namespace
 
 // Calls use with the operation as a function of (p, s, d): its own expression for the
-// operations pages use, so that a loop over pixels made for it has no branch per pixel.
+// operations pages use, so that a loop over pixels made for it has no branch per pixel. The
+// function takes one pixel of each or a vector of several (all three of one type).
 template <typename Use>
 decltype(auto) withOperation(std::uint8_t op, Use&& use)
 {
-    using P = std::uint32_t;
     switch (op) {
-    case 0x00: return use([](P, P, P) { return P(0); });
-    case 0xFF: return use([](P, P, P) { return P(0xFFFFFFFF); });
-    case 0xCC: return use([](P, P s, P) { return s; });
-    case 0xF0: return use([](P p, P, P) { return p; });
-    case 0xAA: return use([](P, P, P d) { return d; });
-    case 0x55: return use([](P, P, P d) { return ~d; });
-    case 0x33: return use([](P, P s, P) { return ~s; });
-    case 0x0F: return use([](P p, P, P) { return ~p; });
-    case 0x66: return use([](P, P s, P d) { return s ^ d; });
-    case 0x88: return use([](P, P s, P d) { return s & d; });
-    case 0xEE: return use([](P, P s, P d) { return s | d; });
-    case 0x44: return use([](P, P s, P d) { return s & ~d; });
-    case 0x11: return use([](P, P s, P d) { return ~(s | d); });
-    case 0xBB: return use([](P, P s, P d) { return ~s | d; });
-    case 0xC0: return use([](P p, P s, P) { return p & s; });
-    case 0x5A: return use([](P p, P, P d) { return p ^ d; });
-    case 0xA0: return use([](P p, P, P d) { return p & d; });
-    case 0xFA: return use([](P p, P, P d) { return p | d; });
-    case 0xFB: return use([](P p, P s, P d) { return p | ~s | d; });
-    case 0xB8: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ p; });
-    case 0xE2: return use([](P p, P s, P d) { return ((p ^ d) & s) ^ d; });
+    case 0x00: return use([]<typename P>(P, P, P) { return P{}; });
+    case 0xFF: return use([]<typename P>(P, P, P) { return ~P{}; });
+    case 0xCC: return use([]<typename P>(P, P s, P) { return s; });
+    case 0xF0: return use([]<typename P>(P p, P, P) { return p; });
+    case 0xAA: return use([]<typename P>(P, P, P d) { return d; });
+    case 0x55: return use([]<typename P>(P, P, P d) { return ~d; });
+    case 0x33: return use([]<typename P>(P, P s, P) { return ~s; });
+    case 0x0F: return use([]<typename P>(P p, P, P) { return ~p; });
+    case 0x66: return use([]<typename P>(P, P s, P d) { return s ^ d; });
+    case 0x88: return use([]<typename P>(P, P s, P d) { return s & d; });
+    case 0xEE: return use([]<typename P>(P, P s, P d) { return s | d; });
+    case 0x44: return use([]<typename P>(P, P s, P d) { return s & ~d; });
+    case 0x11: return use([]<typename P>(P, P s, P d) { return ~(s | d); });
+    case 0xBB: return use([]<typename P>(P, P s, P d) { return ~s | d; });
+    case 0xC0: return use([]<typename P>(P p, P s, P) { return p & s; });
+    case 0x5A: return use([]<typename P>(P p, P, P d) { return p ^ d; });
+    case 0xA0: return use([]<typename P>(P p, P, P d) { return p & d; });
+    case 0xFA: return use([]<typename P>(P p, P, P d) { return p | d; });
+    case 0xFB: return use([]<typename P>(P p, P s, P d) { return p | ~s | d; });
+    case 0xB8: return use([]<typename P>(P p, P s, P d) { return ((p ^ d) & s) ^ p; });
+    case 0xE2: return use([]<typename P>(P p, P s, P d) { return ((p ^ d) & s) ^ d; });
     // The mix modes of lines and fills that the names above leave out.
-    case 0x05: return use([](P p, P, P d) { return ~(p | d); });
-    case 0x0A: return use([](P p, P, P d) { return ~p & d; });
-    case 0x50: return use([](P p, P, P d) { return p & ~d; });
-    case 0x5F: return use([](P p, P, P d) { return ~(p & d); });
-    case 0xA5: return use([](P p, P, P d) { return ~(p ^ d); });
-    case 0xAF: return use([](P p, P, P d) { return ~p | d; });
-    case 0xF5: return use([](P p, P, P d) { return p | ~d; });
-    default: return use([op](P p, P s, P d) { return minterms(op, p, s, d); });
+    case 0x05: return use([]<typename P>(P p, P, P d) { return ~(p | d); });
+    case 0x0A: return use([]<typename P>(P p, P, P d) { return ~p & d; });
+    case 0x50: return use([]<typename P>(P p, P, P d) { return p & ~d; });
+    case 0x5F: return use([]<typename P>(P p, P, P d) { return ~(p & d); });
+    case 0xA5: return use([]<typename P>(P p, P, P d) { return ~(p ^ d); });
+    case 0xAF: return use([]<typename P>(P p, P, P d) { return ~p | d; });
+    case 0xF5: return use([]<typename P>(P p, P, P d) { return p | ~d; });
+    default: return use([op]<typename P>(P p, P s, P d) { return minterms(op, p, s, d); });
     }
 }
 
@@ -171,9 +173,9 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, const Q
             const QRgb p = pattern[i];
             const int amount = qAlpha(p);
             if (amount == 255) {
-                out[i] = operation(p, 0, out[i]) | 0xFF000000;
+                out[i] = operation(p, QRgb(0), out[i]) | 0xFF000000;
             } else if (amount != 0) {
-                out[i] = mix(out[i], operation(straight(p), 0, out[i]) & 0x00FFFFFF, amount);
+                out[i] = mix(out[i], operation(straight(p), QRgb(0), out[i]) & 0x00FFFFFF, amount);
             } else {
                 while (i + 4 < width && ((pattern[i + 1] | pattern[i + 2] | pattern[i + 3] | pattern[i + 4]) >> 24) == 0)
                     i += 4;
@@ -182,22 +184,44 @@ void applyLayer(QImage& target, const QRect& area, const QRect& clipped, const Q
     }
 }
 
+// Four pixels at once, for the operations on whole pixels.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
 // A source combined with the target and one pattern colour, the commonest transfer: the
-// loop is made for the operation.
+// loop is made for the operation, four pixels at a time where all four of the source are
+// opaque (the whole of most sources).
 template <typename Operation>
 void applySource(QImage& target, const QRect& area, const QRect& clipped, const QImage& source, QRgb pattern,
                  Operation operation)
 {
+    const FourPixels patterns = {pattern, pattern, pattern, pattern};
+    const FourPixels opaque = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + clipped.left();
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - area.top())) + (clipped.left() - area.left());
-        for (int i = 0, width = clipped.width(); i < width; ++i) {
+        const auto one = [&](int i) {
             const int amount = qAlpha(in[i]);
             if (amount == 255)
                 out[i] = operation(pattern, in[i], out[i]) | 0xFF000000;
             else if (amount != 0)
                 out[i] = mix(out[i], operation(pattern, straight(in[i]), out[i]) & 0x00FFFFFF, amount);
+        };
+        const int width = clipped.width();
+        int i = 0;
+        for (; i + 4 <= width; i += 4) {
+            FourPixels s, d;
+            std::memcpy(&s, in + i, sizeof s);
+            if ((s[0] & s[1] & s[2] & s[3]) < 0xFF000000) {
+                for (int j = i; j < i + 4; ++j)
+                    one(j);
+                continue;
+            }
+            std::memcpy(&d, out + i, sizeof d);
+            const FourPixels result = operation(patterns, s, d) | opaque;
+            std::memcpy(out + i, &result, sizeof result);
         }
+        for (; i < width; ++i)
+            one(i);
     }
 }
 
