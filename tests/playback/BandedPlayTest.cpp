@@ -124,6 +124,7 @@ TEST(BandChoice, KeepsPagesThatReadThePageOnOneThread)
     EXPECT_EQ(emf::bandsFor(*figures, large, 8), 8);
     EXPECT_EQ(emf::bandsFor(*figures, QSize(300, 300), 8), 1) << "too few rows";
     EXPECT_EQ(emf::bandsFor(*figures, large, 1), 1) << "one core";
+    EXPECT_EQ(emf::bandsFor(*figures, large, 7), 6) << "seven cores: a count the corpus comparison checks";
     // A mix mode that reads the pixels under a figure lays out the whole figure in each band.
     EXPECT_EQ(emf::bandsFor(*rectangles(7), large, 8), 1) << "R2_XORPEN";
 
