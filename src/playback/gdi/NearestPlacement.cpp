@@ -1,6 +1,6 @@
 #include "NearestPlacement.h"
 
-#include "playback/raster/RasterOps.h"
+#include "playback/geometry/PageImage.h"
 
 #include <QRegion>
 
@@ -165,14 +165,12 @@ QImage placementImage(const QImage& image, const Placement& placement)
     return part;
 }
 
-bool writableDirectly(QPainter& painter, const QImage& image)
+// The page, when the image's pixels can be written straight into it.
+QImage* writablePage(QPainter& painter, const QImage& image)
 {
-    const QImage* device = rasterTarget(painter);
-    const auto premultipliedOrOpaque = [](QImage::Format f) {
-        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
-    };
-    return device && premultipliedOrOpaque(device->format()) && premultipliedOrOpaque(image.format())
-        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() >= 1.0;
+    const bool opaqueOrPremultiplied
+        = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    return opaqueOrPremultiplied ? blendablePage(painter) : nullptr;
 }
 
 } // namespace
@@ -186,11 +184,11 @@ bool placeNearest(QPainter& painter, const QImage& image, const QRect& target, Q
     const auto placement = placementOf(painter, image, target, origin);
     if (!placement)
         return true;
-    if (writableDirectly(painter, image)) {
+    if (QImage* page = writablePage(painter, image)) {
         std::optional<QRegion> clip;
         if (painter.hasClipping())
             clip = painter.clipRegion();
-        writePlacement(*rasterTarget(painter), image, *placement, clip ? &*clip : nullptr);
+        writePlacement(*page, image, *placement, clip ? &*clip : nullptr);
         return true;
     }
     painter.drawImage(placement->visible.topLeft(), placementImage(image, *placement));

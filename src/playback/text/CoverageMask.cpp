@@ -1,5 +1,7 @@
 #include "CoverageMask.h"
 
+#include "playback/geometry/PageImage.h"
+
 #include <QPaintDevice>
 #include <QRegion>
 
@@ -110,22 +112,10 @@ void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoverageP
         pixels[x] = blended(pixels[x], coverageOf(coverage[x]), pixelFor);
 }
 
-// The image the painter paints on, when it blends as blendRow does.
-QImage* pageOf(QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || painter.opacity() != 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
-}
-
 template <typename RowAt>
 bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixels& pixelFor)
 {
-    QImage* page = pageOf(painter);
+    QImage* page = blendablePage(painter);
     if (!page)
         return false;
     const QRegion visible = painter.hasClipping() ? painter.clipRegion() & box : QRegion(box);
