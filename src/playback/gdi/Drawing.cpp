@@ -6,6 +6,7 @@
 #include "playback/geometry/FillPlacement.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/geometry/RasterizerFeed.h"
+#include "playback/geometry/ThinLines.h"
 #include "playback/raster/RasterOps.h"
 
 #include <cmath>
@@ -84,10 +85,21 @@ void withBrush(RecordPlayer& player, const QRectF& bounds, Rop2Painter* shared, 
     draw(painter);
 }
 
+// The painter's clip as the player keeps it (nullptr when there is none), for drawing that
+// goes straight into the page.
+const QRegion* drawingClip(const RecordPlayer& player)
+{
+    const ClipArea& clip = player.drawingClip();
+    return clip.isEverything() ? nullptr : &clip.region();
+}
+
 // Runs draw() with the painter set up to stroke with the given pen; the gaps of a styled line
-// are filled with the background colour first when the background mode is opaque.
-template <typename Draw>
-void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& bounds, Rop2Painter* shared, Draw draw)
+// are filled with the background colour first when the background mode is opaque. A solid
+// line one pixel wide goes to drawThin(painter, colour, clip) first, which draws it straight
+// into the page where it can (ThinLines.h), without setting the painter's pen.
+template <typename Draw, typename DrawThin>
+void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& bounds, Rop2Painter* shared, Draw draw,
+             DrawThin drawThin)
 {
     if (!stroke.draws())
         return;
@@ -96,6 +108,8 @@ void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& boun
     if (rop.drawsNothing())
         return;
     QPainter& painter = rop.painter();
+    if (thinSolidPen(stroke.pen) && drawThin(painter, rop.color(stroke.pen.color()), drawingClip(player)))
+        return;
     painter.setBrush(Qt::NoBrush);
     QPen pen = stroke.pen;
     if (pen.brush().style() == Qt::SolidPattern)
@@ -122,20 +136,38 @@ void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* sh
     withBrush(player, cut.controlPointRect(), shared, [&](QPainter& painter) { fillFigure(painter, cut); });
 }
 
+// Strokes a figure with the selected pen, its outline where the line's centre runs.
+void strokeCentred(RecordPlayer& player, const StrokeStyle& stroke, const QPainterPath& centred, Rop2Painter* shared)
+{
+    withPen(
+        player, stroke, centred.controlPointRect(), shared,
+        [&](QPainter& painter) { strokeWithShortEdges(painter, centred); },
+        [&](QPainter& painter, const QColor& color, const QRegion* clip) {
+            return strokeThinPath(painter, color, clip, centred);
+        });
+}
+
+// Strokes straight lines through output vertices already moved to where the line's centre runs.
+void strokeCentredLines(RecordPlayer& player, const StrokeStyle& stroke, std::span<const QPointF> centred,
+                        const QRectF& bounds, bool closed, Rop2Painter* shared)
+{
+    withPen(
+        player, stroke, bounds, shared, [&](QPainter& painter) { strokePolyline(painter, centred, closed); },
+        [&](QPainter& painter, const QColor& color, const QRegion* clip) {
+            return strokeThinPolyline(painter, color, clip, centred, closed);
+        });
+}
+
 // Strokes a figure whose outline is already where the line's centre runs.
 void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& centred, Rop2Painter* shared = nullptr)
 {
     if (!stroke.draws())
         return;
-    const QRectF bounds = centred.controlPointRect();
-    if (withinRasterLimits(bounds, player.surface())) {
-        limitDashes(stroke, centred);
-        withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeWithShortEdges(painter, centred); });
-        return;
-    }
-    const QPainterPath cut = cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
-    limitDashes(stroke, cut);
-    withPen(player, stroke, cut.controlPointRect(), shared, [&](QPainter& painter) { strokeWithShortEdges(painter, cut); });
+    const QPainterPath figure = withinRasterLimits(centred.controlPointRect(), player.surface())
+        ? centred
+        : cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
+    limitDashes(stroke, figure);
+    strokeCentred(player, stroke, figure, shared);
 }
 
 // Appends the elements of a figure after its first point to a path.
@@ -315,7 +347,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
             pixelStroke.styled = false;
         }
     }
-    withPen(player, pixelStroke, bounds, nullptr, [&](QPainter& painter) { strokePolyline(painter, centred, false); });
+    strokeCentredLines(player, pixelStroke, centred, bounds, false, nullptr);
 }
 
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
@@ -353,7 +385,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
-    withPen(player, stroke, bounds, &*rop, [&](QPainter& painter) { strokePolyline(painter, centred, true); });
+    strokeCentredLines(player, stroke, centred, bounds, true, &*rop);
 }
 
 void drawFigure(RecordPlayer& player, const QPainterPath& logical, Paint paint)
