@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,36 @@ TEST(ThinLines, DrawTheLinesQtsCosmeticPenDraws)
         EXPECT_LE(testsupport::largestChannelDifference(ours, qt), 1);
         EXPECT_LE(differingPixels(ours, qt), 2);
     }
+}
+
+TEST(ThinLines, LayCurvesAsQtsCosmeticPenLaysThem)
+{
+    QPainterPath figures;
+    figures.addEllipse(QRectF(8.5, 6.5, 60, 41));
+    figures.moveTo(70.5, 80.5);
+    figures.cubicTo(140, -30, 20, 20, 112.3, 60.7); // a loop
+    figures.moveTo(20.5, 85.5);
+    figures.cubicTo(-400, -900, 600, -300, 20.5, 85.5); // back to its start, control points far off
+    figures.lineTo(50.5, 60.5);
+
+    QImage qt = blankPage();
+    {
+        QPainter painter(&qt);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(kInk);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(figures);
+    }
+    QImage ours = blankPage();
+    QPainter painter(&ours);
+    painter.setRenderHint(QPainter::Antialiasing);
+    EXPECT_TRUE(emf::strokeThinPath(painter, kInk, nullptr, figures));
+    painter.end();
+    EXPECT_LE(testsupport::largestChannelDifference(ours, qt), 1);
+    EXPECT_LE(differingPixels(ours, qt), 6);
 }
 
 TEST(ThinLines, StrayFromQtByARoundingInFewPixels)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace emf {
 
@@ -352,25 +353,57 @@ bool drawThin(QPainter& painter, const QColor& color, const QRegion* region, Dra
     return true;
 }
 
-bool straightLinesOnly(const QPainterPath& figure)
+// A cubic's lines as Qt's cosmetic drawer lays them: the curve halved until each control
+// point lies off the line between its ends by less than a quarter of that line's length along
+// the axes (as cross products with it), ten halvings at most (a curve whose control points
+// reach a quarter of a million pixels off still comes out flat enough).
+constexpr double kCurveTolerance = 0.25;
+constexpr int kMostHalvings = 10;
+
+bool flatEnough(const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to)
 {
-    for (int i = 0, n = figure.elementCount(); i < n; ++i)
-        if (figure.elementAt(i).isCurveTo())
-            return false;
-    return true;
+    const QPointF chord = to - from;
+    auto offChord = [&](const QPointF& p) {
+        const QPointF d = p - from;
+        return std::abs(d.x() * chord.y() - d.y() * chord.x());
+    };
+    return std::max(offChord(c1), offChord(c2)) < kCurveTolerance * (std::abs(chord.x()) + std::abs(chord.y()));
 }
 
-// The points of one figure of a path: elements from `from` up to the next move.
-class FigurePoints {
-public:
-    FigurePoints(const QPainterPath& path, int from, int to) : path_(path), from_(from), to_(to) {}
-    std::size_t size() const { return std::size_t(to_ - from_); }
-    QPointF operator[](std::size_t i) const { return path_.elementAt(from_ + int(i)); }
+void addCurveLines(const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to, int halvings,
+                   std::vector<QPointF>& points)
+{
+    if (halvings == 0 || flatEnough(from, c1, c2, to)) {
+        points.push_back(to);
+        return;
+    }
+    const QPointF a = (from + c1) / 2, b = (c1 + c2) / 2, d = (c2 + to) / 2;
+    const QPointF ab = (a + b) / 2, bd = (b + d) / 2, middle = (ab + bd) / 2;
+    addCurveLines(from, a, ab, middle, halvings - 1, points);
+    addCurveLines(middle, bd, d, to, halvings - 1, points);
+}
 
-private:
-    const QPainterPath& path_;
-    int from_, to_;
-};
+// Calls draw(points) for each figure of a path, its curves laid as lines.
+template <typename Draw>
+void forEachFigure(const QPainterPath& path, Draw draw)
+{
+    thread_local std::vector<QPointF> points;
+    points.clear();
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            draw(points);
+            points.assign(1, e);
+        } else if (e.isCurveTo() && i + 2 < count && !points.empty()) {
+            addCurveLines(points.back(), e, path.elementAt(i + 1), path.elementAt(i + 2), kMostHalvings, points);
+            i += 2;
+        } else {
+            points.push_back(e);
+        }
+    }
+    draw(points);
+}
 
 } // namespace
 
@@ -390,17 +423,8 @@ bool strokeThinPolyline(QPainter& painter, const QColor& color, const QRegion* c
 
 bool strokeThinPath(QPainter& painter, const QColor& color, const QRegion* clip, const QPainterPath& figure)
 {
-    if (!straightLinesOnly(figure))
-        return false;
     return drawThin(painter, color, clip, [&](const PixelTarget& target, auto& clip, const QSize& device) {
-        const int count = figure.elementCount();
-        for (int start = 0; start < count;) {
-            int end = start + 1;
-            while (end < count && !figure.elementAt(end).isMoveTo())
-                ++end;
-            drawLines(target, clip, device, FigurePoints(figure, start, end), false);
-            start = end;
-        }
+        forEachFigure(figure, [&](const std::vector<QPointF>& points) { drawLines(target, clip, device, points, false); });
     });
 }
 

@@ -11,8 +11,9 @@
 // line's major axis every pixel column (or row) its ends span, and in it the two pixels whose
 // centres the line's height there lies between, shared by its distance from them (in 1/256);
 // the first and last columns weighted by the part of them the line covers; each line of a
-// polyline on its own, a pixel two lines pass blended twice. A pixel comes out a level of 255
-// off Qt's in about one line in a hundred, where Qt's running height rounds the other way.
+// polyline on its own, a pixel two lines pass blended twice; curves laid as the lines Qt's
+// drawer lays for them. A pixel comes out a level of 255 off Qt's in about one line in a
+// hundred, where Qt's running height rounds the other way.
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,8 +32,8 @@ namespace emf {
 bool strokeThinPolyline(QPainter& painter, const QColor& color, const QRegion* clip,
                         std::span<const QPointF> vertices, bool closed);
 
-// QPainter::drawPath with no brush and that pen, for a figure of straight lines only, as
-// strokeThinPolyline draws them.
+// QPainter::drawPath with no brush and that pen: each figure of the path as a polyline, its
+// curves halved into lines as Qt's cosmetic drawer halves them.
 bool strokeThinPath(QPainter& painter, const QColor& color, const QRegion* clip, const QPainterPath& figure);
 
 // Whether a pen is one those draw.
