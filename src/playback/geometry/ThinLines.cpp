@@ -22,29 +22,53 @@ namespace {
 // the grid's coordinates grow past what the fixed-point steps hold).
 constexpr double kLimit = 1 << 24;
 
+// The pen's colour scaled by each coverage, kept from line to line while the colour stays (a
+// page draws most of its lines in a few colours): a pixel's blend then costs one scaling.
+class ScaledColours {
+public:
+    const QRgb* of(QRgb color)
+    {
+        if (!filled_ || color != color_) {
+            for (unsigned alpha = 0; alpha < 256; ++alpha)
+                scaled_[alpha] = scaledPixel(color, alpha);
+            color_ = color;
+            filled_ = true;
+        }
+        return scaled_;
+    }
+
+private:
+    QRgb color_ = 0;
+    bool filled_ = false;
+    QRgb scaled_[256];
+};
+
 // The page's pixels, and the pen's colour laid over them by coverage as Qt lays a cosmetic
 // line's: the colour scaled by the coverage plus the pixel scaled by the rest, each rounded.
 class PixelTarget {
 public:
     PixelTarget(QImage& image, QRgb color)
         : bits_(const_cast<uchar*>(std::as_const(image).constBits())),
-          bytesPerLine_(std::size_t(image.bytesPerLine())), color_(color)
+          bytesPerLine_(std::size_t(image.bytesPerLine())), scaled_(scaledColours().of(color))
     {
     }
 
     QRgb* pixel(int x, int y) const { return reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * bytesPerLine_) + x; }
     std::size_t pixelsPerLine() const { return bytesPerLine_ / sizeof(QRgb); }
 
-    void blend(QRgb* pixel, unsigned alpha) const
-    {
-        *pixel = alpha == 255 ? color_ : scaledPixel(color_, alpha) + scaledPixel(*pixel, 255 - alpha);
-    }
+    void blend(QRgb* pixel, unsigned alpha) const { *pixel = scaled_[alpha] + scaledPixel(*pixel, 255 - alpha); }
     void blend(int x, int y, unsigned alpha) const { blend(pixel(x, y), alpha); }
 
 private:
+    static ScaledColours& scaledColours()
+    {
+        thread_local ScaledColours colours;
+        return colours;
+    }
+
     uchar* bits_;
     std::size_t bytesPerLine_;
-    QRgb color_;
+    const QRgb* scaled_;
 };
 
 // The pixels a line may change: a rectangle (the device, or the device within a clip of one
