@@ -336,18 +336,20 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     const QPointF offset(stroke.offset(), stroke.offset());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         centred[i] = vertices[i] + offset;
-    StrokeStyle pixelStroke = stroke;
     if (stroke.pen.isCosmetic()) {
         const PixelRun run = pixelLine(centred, stroke.pen.capStyle() == Qt::SquareCap);
         if (run == PixelRun::Nothing)
             return;
-        if (run == PixelRun::OnePixel) {
+        if (run == PixelRun::OnePixel && (stroke.styled || stroke.pen.capStyle() != Qt::FlatCap)) {
+            StrokeStyle pixelStroke = stroke;
             pixelStroke.pen.setStyle(Qt::SolidLine);
             pixelStroke.pen.setCapStyle(Qt::FlatCap);
             pixelStroke.styled = false;
+            strokeCentredLines(player, pixelStroke, centred, bounds, false, nullptr);
+            return;
         }
     }
-    strokeCentredLines(player, pixelStroke, centred, bounds, false, nullptr);
+    strokeCentredLines(player, stroke, centred, bounds, false, nullptr);
 }
 
 void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)

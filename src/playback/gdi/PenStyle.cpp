@@ -99,21 +99,18 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
     stroke.width = width;
     stroke.insideFrame = style == pen::kInsideFrame && !cosmetic;
 
+    // The pen is built at once: every setter of a pen shared with another copies it first, and
+    // a page of short lines selects one for every line.
+    const QBrush brush = log.extended && geometricType && log.brushStyle == brush::kHatched
+        ? hatchBrush(player, log.hatch, log.color)
+        : QBrush(player.color(log.color));
     QPen& pen = stroke.pen;
-    pen.setStyle(Qt::SolidLine);
-    pen.setColor(player.color(log.color));
-    if (log.extended && geometricType && log.brushStyle == brush::kHatched)
-        pen.setBrush(hatchBrush(player, log.hatch, log.color));
     if (width <= 1.0) {
         // Qt's cosmetic stroker draws one-pixel lines directly, without building outlines.
+        pen = QPen(brush, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
     } else {
-        pen.setWidthF(width);
-        pen.setCapStyle(capStyle(log.style));
-        pen.setJoinStyle(joinStyle(log.style));
+        pen = QPen(brush, width, Qt::SolidLine, capStyle(log.style), joinStyle(log.style));
         pen.setMiterLimit(std::max(1.0f, player.dc().miterLimit));
     }
 
