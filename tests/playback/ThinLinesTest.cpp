@@ -172,6 +172,8 @@ TEST(ThinLines, CutLinesAtTheDeviceAsQtDoes)
     Lines lines = randomLines(300, -60, 180, 11);
     lines.push_back({{-1e7, 45.5}, {1e7, 46.5}});
     lines.push_back({{60.5, -3e9}, {61.5, 3e9}});
+    lines.push_back({{-1e300, -1e300}, {1e300, 2e300}});
+    lines.push_back({{10.5, std::nan("")}, {40.5, 20.5}});
     const QImage ours = drawnThin(lines, false);
     const QImage qt = drawnByQt(lines, false);
     EXPECT_LE(testsupport::largestChannelDifference(ours, qt), 6);
