@@ -170,6 +170,17 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
     strokeCentred(player, stroke, figure, shared);
 }
 
+// Whether a figure within bounds, drawn reaching that far past them, lies wholly outside the
+// clip drawing gets: a page drawn in bands walks every record in every band, and a band
+// leaves the lines of the others before their pens are built.
+bool outsideTheClip(RecordPlayer& player, const QRectF& bounds, double reach)
+{
+    player.beginDrawing(QTransform());
+    const ClipArea& clip = player.drawingClip();
+    const QRectF drawable = clip.isEverything() ? player.surface() : QRectF(clip.region().boundingRect());
+    return !bounds.adjusted(-reach, -reach, reach, reach).intersects(drawable);
+}
+
 // Appends the elements of a figure after its first point to a path.
 void appendTail(QPainterPath& path, const QPainterPath& figure)
 {
@@ -319,12 +330,14 @@ void drawOutputFigure(RecordPlayer& player, const QPainterPath& interior, const 
 
 void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
 {
-    if (vertices.size() < 2)
+    if (vertices.size() < 2 || penIsNull(player))
+        return;
+    const QRectF bounds = boundsOf(vertices);
+    if (outsideTheClip(player, bounds, penReach(player)))
         return;
     const StrokeStyle stroke = currentStroke(player);
     if (!stroke.draws())
         return;
-    const QRectF bounds = boundsOf(vertices);
     if (!withinRasterLimits(bounds, player.surface()) || stroke.evenWidth()) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));

@@ -77,6 +77,21 @@ double penScale(const RecordPlayer& player)
     return std::isfinite(scale) ? scale : 0.0;
 }
 
+bool isCosmetic(const LogPen& log)
+{
+    const bool geometricType = (log.style & pen::kTypeMask) == pen::kGeometric;
+    return log.extended ? !geometricType : log.width <= 0 && !geometricType;
+}
+
+// Width on the device: cosmetic pens are one pixel; geometric ones round to whole pixels.
+double deviceWidth(const RecordPlayer& player, const LogPen& log)
+{
+    if (isCosmetic(log))
+        return 1.0;
+    const double logical = std::abs(double(log.width));
+    return std::clamp(std::round(logical * penScale(player)), 1.0, kMaxPenWidth);
+}
+
 } // namespace
 
 StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
@@ -89,13 +104,8 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
     if (log.extended && geometricType && log.brushStyle == brush::kNull)
         return stroke;
 
-    // Width on the device: cosmetic pens are one pixel; geometric ones round to whole pixels.
-    const bool cosmetic = log.extended ? !geometricType : log.width <= 0 && !geometricType;
-    double width = 1.0;
-    if (!cosmetic) {
-        const double logical = std::abs(double(log.width));
-        width = std::clamp(std::round(logical * penScale(player)), 1.0, kMaxPenWidth);
-    }
+    const bool cosmetic = isCosmetic(log);
+    const double width = deviceWidth(player, log);
     stroke.width = width;
     stroke.insideFrame = style == pen::kInsideFrame && !cosmetic;
 
@@ -141,6 +151,13 @@ StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& log)
 StrokeStyle currentStroke(const RecordPlayer& player)
 {
     return strokeStyle(player, *player.dc().pen);
+}
+
+double penReach(const RecordPlayer& player)
+{
+    const LogPen& log = *player.dc().pen;
+    const bool miters = (log.style & pen::kJoinMask) == pen::kJoinMiter;
+    return deviceWidth(player, log) * (miters ? std::max(1.0f, player.dc().miterLimit) : 1.0) + 2.0;
 }
 
 bool penIsNull(const RecordPlayer& player)

@@ -38,6 +38,10 @@ struct StrokeStyle {
 StrokeStyle strokeStyle(const RecordPlayer& player, const LogPen& pen);
 StrokeStyle currentStroke(const RecordPlayer& player);
 
+// How far the selected pen's line may reach past the figure it strokes, in output pixels:
+// its width (a miter's length), and a pixel or two of antialiasing. Without building the pen.
+double penReach(const RecordPlayer& player);
+
 // True when the selected pen draws nothing.
 bool penIsNull(const RecordPlayer& player);
 
