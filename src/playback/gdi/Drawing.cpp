@@ -49,6 +49,17 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
+// Whether drawing that can land only within reach lies wholly outside the clip drawing gets:
+// a page drawn in bands walks every record in every band, and a band leaves the lines of the
+// others before their pens and outlines are built.
+bool outsideTheClip(RecordPlayer& player, const QRectF& reach)
+{
+    player.beginDrawing(QTransform());
+    const ClipArea& clip = player.drawingClip();
+    const QRectF drawable = clip.isEverything() ? player.surface() : QRectF(clip.region().boundingRect());
+    return !reach.intersects(drawable);
+}
+
 // Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
 QPainterPath centreline(const StrokeStyle& stroke, const QPainterPath& outline, LineKind line = LineKind::Polygon)
 {
@@ -161,24 +172,13 @@ void strokeCentredLines(RecordPlayer& player, const StrokeStyle& stroke, std::sp
 // Strokes a figure whose outline is already where the line's centre runs.
 void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& centred, Rop2Painter* shared = nullptr)
 {
-    if (!stroke.draws())
+    if (!stroke.draws() || outsideTheClip(player, strokeReach(centred.controlPointRect(), stroke)))
         return;
     const QPainterPath figure = withinRasterLimits(centred.controlPointRect(), player.surface())
         ? centred
         : cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
     limitDashes(stroke, figure);
     strokeCentred(player, stroke, figure, shared);
-}
-
-// Whether a figure within bounds, drawn reaching that far past them, lies wholly outside the
-// clip drawing gets: a page drawn in bands walks every record in every band, and a band
-// leaves the lines of the others before their pens are built.
-bool outsideTheClip(RecordPlayer& player, const QRectF& bounds, double reach)
-{
-    player.beginDrawing(QTransform());
-    const ClipArea& clip = player.drawingClip();
-    const QRectF drawable = clip.isEverything() ? player.surface() : QRectF(clip.region().boundingRect());
-    return !bounds.adjusted(-reach, -reach, reach, reach).intersects(drawable);
 }
 
 // Appends the elements of a figure after its first point to a path.
@@ -333,7 +333,8 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (vertices.size() < 2 || penIsNull(player))
         return;
     const QRectF bounds = boundsOf(vertices);
-    if (outsideTheClip(player, bounds, penReach(player)))
+    const double reach = penReach(player);
+    if (outsideTheClip(player, bounds.adjusted(-reach, -reach, reach, reach)))
         return;
     const StrokeStyle stroke = currentStroke(player);
     if (!stroke.draws())
