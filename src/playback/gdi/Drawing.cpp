@@ -49,15 +49,15 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
-// Whether drawing that can land only within reach lies wholly outside the clip drawing gets:
-// a page drawn in bands walks every record in every band, and a band leaves the lines of the
-// others before their pens and outlines are built.
-bool outsideTheClip(RecordPlayer& player, const QRectF& reach)
+// The box of the clip the painter came with (the rows of a band of the page), when it has one.
+// A page drawn in bands walks every record in every band: a figure that can land only outside
+// the band is left before its pen or outline is built.
+std::optional<QRectF> bandBox(const RecordPlayer& player)
 {
-    player.beginDrawing(QTransform());
-    const ClipArea& clip = player.drawingClip();
-    const QRectF drawable = clip.isEverything() ? player.surface() : QRectF(clip.region().boundingRect());
-    return !reach.intersects(drawable);
+    const ClipArea& clip = player.initialClip();
+    if (clip.isEverything())
+        return std::nullopt;
+    return QRectF(clip.region().boundingRect());
 }
 
 // Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
@@ -172,7 +172,10 @@ void strokeCentredLines(RecordPlayer& player, const StrokeStyle& stroke, std::sp
 // Strokes a figure whose outline is already where the line's centre runs.
 void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& centred, Rop2Painter* shared = nullptr)
 {
-    if (!stroke.draws() || outsideTheClip(player, strokeReach(centred.controlPointRect(), stroke)))
+    if (!stroke.draws())
+        return;
+    if (const std::optional<QRectF> band = bandBox(player);
+        band && !strokeReach(centred.controlPointRect(), stroke).intersects(*band))
         return;
     const QPainterPath figure = withinRasterLimits(centred.controlPointRect(), player.surface())
         ? centred
@@ -333,9 +336,11 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (vertices.size() < 2 || penIsNull(player))
         return;
     const QRectF bounds = boundsOf(vertices);
-    const double reach = penReach(player);
-    if (outsideTheClip(player, bounds.adjusted(-reach, -reach, reach, reach)))
-        return;
+    if (const std::optional<QRectF> band = bandBox(player)) {
+        const double reach = penReach(player);
+        if (!bounds.adjusted(-reach, -reach, reach, reach).intersects(*band))
+            return;
+    }
     const StrokeStyle stroke = currentStroke(player);
     if (!stroke.draws())
         return;

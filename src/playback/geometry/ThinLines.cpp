@@ -322,8 +322,9 @@ void drawLine(const PixelTarget& target, Clip& clip, const QSize& device, QPoint
     double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
     if (!cutAlong(ax, ay, bx, by, -1, device.width() + 1) || !cutAlong(ay, ax, by, bx, -1, device.height() + 1))
         return;
-    // Ends far enough off (or not numbers) leave nothing the grid can hold.
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+    // Ends far enough off (or not numbers) leave nothing the grid can hold; cut ends lie
+    // within a pixel of the device, so their sum is finite exactly when each of them is.
+    if (!std::isfinite(ax + ay + bx + by))
         return;
     if (const std::optional<GridLine> line = gridLine(onGrid(ax), onGrid(ay), onGrid(bx), onGrid(by)))
         drawGridLine(target, clip, *line);
