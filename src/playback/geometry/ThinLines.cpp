@@ -87,7 +87,9 @@ private:
 };
 
 // A clip region of many rectangles, looked up pixel by pixel: the band of rows last found is
-// kept, a line walking from row to row mostly staying in it or moving to the next.
+// kept, a line walking from row to row mostly staying in it or moving to the next, and both the
+// band and the rectangle within it are found by halving (a grid of clip cells has thousands to
+// a band).
 class RegionClip {
 public:
     RegionClip(const QRegion& region, const QRect& device)
@@ -102,10 +104,11 @@ public:
             return false;
         if (y < bandTop_ || y > bandBottom_)
             findBand(y);
-        for (const QRect* r = bandFirst_; r != bandEnd_ && r->left() <= x; ++r)
-            if (x <= r->right())
-                return true;
-        return false;
+        // The last rectangle of the band starting at or left of x.
+        const QRect* after = std::upper_bound(bandFirst_, bandEnd_, x, [](int column, const QRect& r) {
+            return column < r.left();
+        });
+        return after != bandFirst_ && x <= (after - 1)->right();
     }
 
 private:
@@ -119,9 +122,9 @@ private:
             return;
         }
         const QRect* last = after - 1;
-        const QRect* start = last;
-        while (start != first_ && (start - 1)->top() == last->top())
-            --start;
+        const QRect* start = std::lower_bound(first_, after, last->top(), [](const QRect& r, int row) {
+            return r.top() < row;
+        });
         if (y <= last->bottom())
             setBand(start, after, last->top(), last->bottom());
         else
