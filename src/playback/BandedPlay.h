@@ -16,12 +16,18 @@ namespace emf {
 
 class Metafile;
 
+// What a band finds in its rows before it plays: the image as it is, or rows it first makes
+// white itself (each on its own thread, where the rows then sit in that core's cache).
+enum class BandStart { AsItIs, White };
+
 // Plays `page` onto `bitmap` (an image no painter is active on) in `bands` bands of equal rows,
 // taken by the calling thread and the threads of a pool kept for bands. All bands stop at the
-// one moment the time limit runs out.
+// one moment the time limit runs out. With BandStart::White every row of the image is made
+// white first, by the band it falls in (the last band reaching to the image's bottom).
 // What the bands report together: the counts of the band that walked fewest records, timed out
 // when any band was.
 PlaybackStats playInBands(QImage& bitmap, const Metafile& page, const QRectF& destination, Picture picture,
-                          int bands, std::chrono::milliseconds timeLimit = kPlaybackTimeLimit);
+                          int bands, std::chrono::milliseconds timeLimit = kPlaybackTimeLimit,
+                          BandStart start = BandStart::AsItIs);
 
 } // namespace emf

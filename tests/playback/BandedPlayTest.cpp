@@ -96,6 +96,29 @@ TEST(BandedPlay, FiguresAcrossBandEdgesMatchOnePainter)
     }
 }
 
+// Bands that make their own rows white leave no row of the old picture, below a destination
+// over the top half only (a landscape preview) as well, and draw what one painter draws on white.
+TEST(BandedPlay, BandsStartingWhiteClearEveryRow)
+{
+    const auto page = metafileOf(crossingFigures());
+    ASSERT_TRUE(page);
+    const QSize size(300, 301);
+    for (const int destinationRows : {301, 150}) {
+        QImage whole = whitePage(size);
+        {
+            QPainter painter(&whole);
+            emf::play(*page, painter, QRectF(0, 0, size.width(), destinationRows));
+        }
+        for (const int bands : {1, 3, 6}) {
+            QImage banded(size, QImage::Format_RGB32);
+            banded.fill(QColor(12, 34, 56));
+            emf::playInBands(banded, *page, QRectF(0, 0, size.width(), destinationRows), emf::Picture::Preview, bands,
+                             emf::kPlaybackTimeLimit, emf::BandStart::White);
+            EXPECT_EQ(firstDifferentRow(whole, banded), -1) << bands << " bands over " << destinationRows << " rows";
+        }
+    }
+}
+
 TEST(BandedPlay, EveryBandStopsAtTheTimeLimit)
 {
     const auto page = metafileOf(crossingFigures());
