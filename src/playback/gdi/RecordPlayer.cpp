@@ -54,6 +54,7 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
     pageBounds_ = surface_ & QRectF(page.boundingRect());
     if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
         initialClip_.intersect(ClipArea::pixels(page));
+    initialClipBounds_ = initialClip_.isEverything() ? surface_ : QRectF(initialClip_.region().boundingRect());
     selectDefaults();
 }
 

@@ -62,6 +62,11 @@ public:
     // painter's clip, so that a painter clipped to some rows of the page draws them exactly as
     // a painter over the whole page does.
     QRectF pageVisibleBounds() const;
+    // Whether drawing that stays within `reach` (output pixels) can change a pixel: it meets
+    // the page's visible bounds and the box of the clip the painter came with (a band of the
+    // page). Drawing that cannot is left out before any of its work: a band of a page then
+    // pays only for the figures that cross its rows.
+    bool canShow(const QRectF& reach) const { return reach.intersects(pageVisibleBounds() & initialClipBounds_); }
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
     // index outside the stack is ignored. The depth is capped.
@@ -147,6 +152,7 @@ private:
     // The painter's clip when playback started, in device pixels: the metafile's clipping is
     // confined to it.
     ClipArea initialClip_ = ClipArea::everything();
+    QRectF initialClipBounds_;
     PainterClip painterClip_;
 };
 
