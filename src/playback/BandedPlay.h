@@ -2,8 +2,8 @@
 
 // A page drawn as horizontal bands on several threads at once. Each band plays every record
 // with its own painter on the same image, clipped to its rows: the records are walked once per
-// band (far cheaper than drawing), and each band draws only its own pixels, exactly as one
-// painter over the whole page draws them.
+// band, figures that cannot reach its rows are left out before any of their work, and each band
+// draws only its own pixels, exactly as one painter over the whole page draws them.
 
 #include "playback/Player.h"
 
