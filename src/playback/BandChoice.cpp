@@ -57,9 +57,7 @@ bool mixesWithPixels(const Metafile& page)
     return false;
 }
 
-// Only band counts whose edges the corpus comparison checks: seven bands put an edge where Qt's
-// fill of a clamped EMF+ texture under a clip path, which it scans from the clip's top row,
-// moves two pixels of one corpus page; six do not.
+// A record that lays out a run of text (every band lays it out again, see kMaxBandedTextRuns).
 bool drawsText(RecordType kind)
 {
     switch (kind) {
@@ -72,6 +70,9 @@ bool drawsText(RecordType kind)
     }
 }
 
+// Only band counts whose edges the corpus comparison checks: seven bands put an edge where Qt's
+// fill of a clamped EMF+ texture under a clip path, which it scans from the clip's top row,
+// moves two pixels of one corpus page; six do not.
 int checkedBandCount(int bands)
 {
     return bands == 7 ? 6 : bands;

@@ -28,9 +28,9 @@ inline constexpr int kMaxBandedTextRuns = 600;
 // How many bands to draw `page` in at `pixels` (the rows and columns played) with up to `cores`
 // threads (a count the corpus comparison checks: 6 in place of 7): 1 when the page is small or
 // holds many text runs, or when something on it reads pixels other than the ones it writes, so
-// that a band would see a neighbour's drawing half done (a flood fill searches the page; a metafile drawn as an EMF+
-// image can hold one), or when it mixes what it draws with the pixels under it (every band
-// would lay out the whole of each such figure to match one painter).
+// that a band would see a neighbour's drawing half done (a flood fill searches the page; a
+// metafile drawn as an EMF+ image can hold one), or when it mixes what it draws with the pixels
+// under it (every band would lay out the whole of each such figure to match one painter).
 int bandsFor(const Metafile& page, QSize pixels, int cores);
 
 // Whether bands of the page draw exactly what one painter over it draws there: every record

@@ -37,17 +37,18 @@ PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafil
     // The page is drawn in device pixels; the ratio only tells the screen how large to show it.
     bitmap.setDevicePixelRatio(1);
     const int bottom = landscape ? pixels.height() / 2 : pixels.height();
+    const QRectF destination(0, 0, pixels.width(), bottom);
     const int bands =
         page && !bitmap.isNull() ? bandsFor(*page, QSize(pixels.width(), bottom), QThread::idealThreadCount()) : 1;
     PlaybackStats stats;
     if (bands > 1) {
-        stats = playInBands(bitmap, *page, QRectF(0, 0, pixels.width(), bottom), picture, bands, kPlaybackTimeLimit,
-                            BandStart::White);
+        // Each band makes its own rows white on its own thread.
+        stats = playInBands(bitmap, *page, destination, picture, bands, kPlaybackTimeLimit, BandStart::White);
     } else {
         clearToWhite(bitmap, 0, bitmap.height());
         if (page && !bitmap.isNull()) {
             QPainter painter(&bitmap);
-            stats = play(*page, painter, QRectF(0, 0, pixels.width(), bottom), picture);
+            stats = play(*page, painter, destination, picture);
         }
     }
     bitmap.setDevicePixelRatio(ratio);
