@@ -55,6 +55,15 @@ QRectF fillReach(const QRectF& bounds)
     return bounds.adjusted(-5, -5, 5, 5);
 }
 
+// Whether nothing drawn for a figure within bounds can change a pixel the painter may change.
+// reach() gives where its drawing can land; it is asked only when the bounds themselves miss,
+// so that figures in sight cost one comparison.
+template <typename Reach>
+bool outOfSight(const RecordPlayer& player, const QRectF& bounds, Reach reach)
+{
+    return !player.canShow(bounds) && !player.canShow(reach());
+}
+
 // Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
 QPainterPath centreline(const StrokeStyle& stroke, const QPainterPath& outline, LineKind line = LineKind::Polygon)
 {
@@ -121,7 +130,7 @@ void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& boun
 void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
     const QRectF bounds = output.controlPointRect();
-    if (!player.canShow(fillReach(bounds)))
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds); }))
         return;
     if (withinRasterLimits(bounds, player.surface())) {
         withBrush(player, bounds, shared, [&](QPainter& painter) { fillFigure(painter, output); });
@@ -137,7 +146,7 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
     if (!stroke.draws())
         return;
     const QRectF bounds = centred.controlPointRect();
-    if (!player.canShow(strokeReach(bounds, stroke)))
+    if (outOfSight(player, bounds, [&] { return strokeReach(bounds, stroke); }))
         return;
     if (withinRasterLimits(bounds, player.surface())) {
         limitDashes(stroke, centred);
@@ -306,7 +315,7 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (!stroke.draws())
         return;
     const QRectF bounds = boundsOf(vertices);
-    if (!player.canShow(strokeReach(bounds, stroke)))
+    if (outOfSight(player, bounds, [&] { return strokeReach(bounds, stroke); }))
         return;
     if (!withinRasterLimits(bounds, player.surface()) || stroke.evenWidth()) {
         QPainterPath figure;
@@ -339,7 +348,7 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
         return;
     const QRectF bounds = boundsOf(vertices);
     const StrokeStyle stroke = currentStroke(player);
-    if (!player.canShow(fillReach(bounds) | strokeReach(bounds, stroke)))
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds) | strokeReach(bounds, stroke); }))
         return;
     if (!withinRasterLimits(bounds, player.surface())) {
         QPainterPath figure;

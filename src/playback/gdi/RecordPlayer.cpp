@@ -189,6 +189,18 @@ QRectF RecordPlayer::pageVisibleBounds() const
     return visible;
 }
 
+bool RecordPlayer::canShow(const QRectF& reach) const
+{
+    if (!visibleValid_) {
+        visible_ = pageVisibleBounds() & initialClipBounds_;
+        visibleValid_ = true;
+    }
+    // Both boxes are normalized, and this is asked for every figure: QRectF::intersects would
+    // normalize them again.
+    return reach.left() < visible_.right() && visible_.left() < reach.right() && reach.top() < visible_.bottom()
+        && visible_.top() < reach.bottom();
+}
+
 void RecordPlayer::applyClip()
 {
     ClipArea effective = dc_.clip;
