@@ -49,15 +49,20 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
-// The box of the clip the painter came with (the rows of a band of the page), when it has one.
-// A page drawn in bands walks every record in every band: a figure that can land only outside
-// the band is left before its pen or outline is built.
-std::optional<QRectF> bandBox(const RecordPlayer& player)
+// Where a fill of a figure within bounds can change pixels: a placed fill moves vertices a few
+// pixels at most (kMaxVertexShift), antialiasing touches the pixel beyond.
+QRectF fillReach(const QRectF& bounds)
 {
-    const ClipArea& clip = player.initialClip();
-    if (clip.isEverything())
-        return std::nullopt;
-    return QRectF(clip.region().boundingRect());
+    return bounds.adjusted(-5, -5, 5, 5);
+}
+
+// Whether nothing drawn for a figure within bounds can change a pixel the painter may change.
+// reach() gives where its drawing can land; it is asked only when the bounds themselves miss,
+// so that figures in sight cost one comparison.
+template <typename Reach>
+bool outOfSight(const RecordPlayer& player, const QRectF& bounds, Reach reach)
+{
+    return !player.canShow(bounds) && !player.canShow(reach());
 }
 
 // Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
@@ -139,6 +144,8 @@ void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& boun
 void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
     const QRectF bounds = output.controlPointRect();
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds); }))
+        return;
     if (withinRasterLimits(bounds, player.surface())) {
         withBrush(player, bounds, shared, [&](QPainter& painter) { fillFigure(painter, output); });
         return;
@@ -174,10 +181,10 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
 {
     if (!stroke.draws())
         return;
-    if (const std::optional<QRectF> band = bandBox(player);
-        band && !strokeReach(centred.controlPointRect(), stroke).intersects(*band))
+    const QRectF bounds = centred.controlPointRect();
+    if (outOfSight(player, bounds, [&] { return strokeReach(bounds, stroke); }))
         return;
-    const QPainterPath figure = withinRasterLimits(centred.controlPointRect(), player.surface())
+    const QPainterPath figure = withinRasterLimits(bounds, player.surface())
         ? centred
         : cutForStroke(centred, cuttingBox(player.surface(), stroke.width));
     limitDashes(stroke, figure);
@@ -249,6 +256,8 @@ void fillAndStroke(RecordPlayer& player, const QPainterPath& shape, const QPaint
     const StrokeStyle stroke = currentStroke(player);
     const QPainterPath centred = centreline(stroke, outline, line);
     const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
+    if (!player.canShow(fillReach(bounds)))
+        return;
     std::optional<Rop2Painter> rop;
     ropFor(player, rop, nullptr, bounds);
     fillShape(player, shape, &*rop);
@@ -335,12 +344,13 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
 {
     if (vertices.size() < 2 || penIsNull(player))
         return;
+    // Out of sight before the pen is built (a band walks the lines of every other band).
     const QRectF bounds = boundsOf(vertices);
-    if (const std::optional<QRectF> band = bandBox(player)) {
-        const double reach = penReach(player);
-        if (!bounds.adjusted(-reach, -reach, reach, reach).intersects(*band))
-            return;
-    }
+    if (outOfSight(player, bounds, [&] {
+            const double reach = penReach(player);
+            return bounds.adjusted(-reach, -reach, reach, reach);
+        }))
+        return;
     const StrokeStyle stroke = currentStroke(player);
     if (!stroke.draws())
         return;
@@ -376,6 +386,9 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     if (vertices.size() < 2)
         return;
     const QRectF bounds = boundsOf(vertices);
+    const StrokeStyle stroke = currentStroke(player);
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds) | strokeReach(bounds, stroke); }))
+        return;
     if (!withinRasterLimits(bounds, player.surface())) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
@@ -383,7 +396,6 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
         drawOutputFigure(player, figure, Paint::FillAndStroke);
         return;
     }
-    const StrokeStyle stroke = currentStroke(player);
     const Qt::FillRule rule = fillRule(player);
     std::optional<Rop2Painter> rop;
     // The placed fill reaches a few pixels past the vertices at most (kMaxVertexShift).
