@@ -80,7 +80,10 @@ private:
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
     void addLine(const Edge& e, int top, int bottom);
+    void addLineInside(const Edge& e, int firstRow, double y0, double y1, double x0);
+    void addVerticalRows(double x, std::int32_t sign, int firstRow, int row, int lastRow, std::uint32_t* cells);
     void addSpan(int row, double x0, double x1, double h);
+    void addSpanInside(int row, double x0, double x1, double h);
     template <Qt::FillRule rule, typename Sink>
     void sweepBands(Sink& sink);
     template <Qt::FillRule rule, typename Sink>
@@ -103,6 +106,9 @@ private:
     {
         return std::uint32_t(std::int32_t(area * kWholePixel + (area < 0 ? -0.5 : 0.5)));
     }
+
+    // fixed() of an area of 0 or more.
+    static std::int32_t positiveFixed(double area) { return std::int32_t(area * kWholePixel + 0.5); }
 
     template <Qt::FillRule rule>
     static std::uint8_t alpha(std::uint32_t sum)
