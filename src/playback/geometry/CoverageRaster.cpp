@@ -66,15 +66,15 @@ inline void CoverageRaster::touch(int row, int first, int last)
     rowFirst_[row] = std::min(rowFirst_[row], first);
     rowLast_[row] = std::max(rowLast_[row], last);
     std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
-    const int firstWord = first / 64, lastWord = last / 64;
-    const std::uint64_t from = ~std::uint64_t(0) << (first % 64);
-    const std::uint64_t to = ~std::uint64_t(0) >> (63 - last % 64);
+    const unsigned firstWord = wordOf(first), lastWord = wordOf(last);
+    const std::uint64_t from = ~std::uint64_t(0) << (unsigned(first) % 64);
+    const std::uint64_t to = ~std::uint64_t(0) >> (63 - unsigned(last) % 64);
     if (firstWord == lastWord) [[likely]] {
         words[firstWord] |= from & to;
         return;
     }
     words[firstWord] |= from;
-    for (int w = firstWord + 1; w < lastWord; ++w)
+    for (unsigned w = firstWord + 1; w < lastWord; ++w)
         words[w] = ~std::uint64_t(0);
     words[lastWord] |= to;
 }
@@ -86,8 +86,8 @@ inline void CoverageRaster::touchPair(int row, int k)
     rowFirst_[row] = std::min(rowFirst_[row], k);
     rowLast_[row] = std::max(rowLast_[row], k + 1);
     std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
-    words[k / 64] |= std::uint64_t(1) << (k % 64);
-    words[(k + 1) / 64] |= std::uint64_t(1) << ((k + 1) % 64);
+    words[wordOf(k)] |= bitOf(k);
+    words[wordOf(k + 1)] |= bitOf(k + 1);
 }
 
 void CoverageRaster::addEdge(QPointF a, QPointF b)
@@ -207,8 +207,8 @@ void CoverageRaster::addLineInside(const Edge& e, int firstRow, double y0, doubl
             row = lastRow;
         }
         const std::uint32_t whole = std::uint32_t(sign) * kWholePixel;
-        while (row < lastRow) {
-            const double x1 = e.x + double(row + 1) * e.dxdy;
+        for (double below = row + 1; row < lastRow; ++below) {
+            const double x1 = e.x + below * e.dxdy;
             const double least = std::min(x0, x1);
             const int k = int(least);
             if (std::max(x0, x1) <= k + 1) {
