@@ -181,7 +181,7 @@ class SolidBlend {
 public:
     explicit SolidBlend(QRgb premultiplied) : color_(premultiplied), opaque_(qAlpha(premultiplied) == 255) {}
 
-    void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
+    Q_ALWAYS_INLINE void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
         if (opaque_) {
             blendOpaque(pixels, alpha, count);

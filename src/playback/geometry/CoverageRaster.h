@@ -268,7 +268,7 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
 }
 
 template <Qt::FillRule rule>
-bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, int zeros, std::uint32_t& sum)
+Q_ALWAYS_INLINE bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, int zeros, std::uint32_t& sum)
 {
     std::uint8_t* alphas = alphas_.data() - from;
     unsigned any = 0;
