@@ -256,6 +256,54 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
 
 } // namespace
 
+// A translucent colour lands on every pixel as the colour scaled by the pixel's coverage laid
+// over it (as the painter's source-over lays a premultiplied colour), whether the pixel is in
+// a span or a run, four at a time or one: figures whose edges give every level of coverage,
+// and long runs of partial rows, over a background of every channel value.
+TEST(CoverageRaster, TranslucentColoursLayEveryPixelAsOneAtATime)
+{
+    auto scaled = [](QRgb c, int a) {
+        return qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255, (qBlue(c) * a + 127) / 255,
+                     (qAlpha(c) * a + 127) / 255);
+    };
+    const std::vector<std::vector<QPointF>> figures = {
+        {{1.5, 0.25}, {250.5, 3.75}, {200.25, 40.5}, {3.5, 38.75}},
+        {{120, 0.5}, {150.3, 38.2}, {0.2, 14.6}, {255.7, 11.1}, {21.4, 39.3}},
+        {{0.5, 0.5}, {255.5, 0.5}, {255.5, 1.25}, {0.5, 39.9}},
+    };
+    QImage background(256, 40, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(x, (x * 37 + y * 11) & 255, (255 - x + y * 5) & 255));
+    for (const QColor& colour : {QColor(200, 30, 90, 1), QColor(20, 240, 120, 77), QColor(255, 255, 255, 128),
+                                 QColor(0, 0, 0, 200), QColor(90, 150, 10, 254)}) {
+        const QRgb premultiplied = qPremultiply(colour.rgba());
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            QImage image = background;
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ASSERT_TRUE(emf::fillSolid(painter, figures[f], Qt::WindingFill, colour));
+            }
+            const CoverageMap coverage = rasterize({figures[f]}, image.rect(), Qt::WindingFill);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const auto found = coverage.alpha.find({x, y});
+                    const QRgb under = background.pixel(x, y);
+                    QRgb want = under;
+                    if (found != coverage.alpha.end() && found->second != 0) {
+                        const QRgb source = scaled(premultiplied, found->second);
+                        const QRgb rest = scaled(under, 255 - qAlpha(source));
+                        want = qRgba(qRed(source) + qRed(rest), qGreen(source) + qGreen(rest),
+                                     qBlue(source) + qBlue(rest), qAlpha(source) + qAlpha(rest));
+                    }
+                    ASSERT_EQ(image.pixel(x, y), want) << "figure " << f << ", alpha " << colour.alpha() << " at " << x
+                                                       << "," << y;
+                }
+        }
+    }
+}
+
 // A painter clipped to a part of the page (a band drawn on a thread of its own, or the page's
 // own clip) must give that part the coverage a painter over the whole page gives it: the sums
 // may not change with the rows or columns the box starts at. The figures are a page's slanted
