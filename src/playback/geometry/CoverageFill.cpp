@@ -244,8 +244,7 @@ private:
     // leaves of the pixel under it add up to 255 at most, as the packed sums do.
     static Q_ALWAYS_INLINE __m128i divided255(__m128i v)
     {
-        v = _mm_add_epi16(v, _mm_set1_epi16(0x80));
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(257));
     }
     static Q_ALWAYS_INLINE __m128i scaledTwo(__m128i channels, __m128i a)
     {
@@ -261,7 +260,8 @@ private:
 
     // mixedPixel() four pixels at a time, a channel to a 16-bit lane (the sums fit: 255 * 255
     // plus the rounding), and none where all four are outside (alpha 0) or all inside (255),
-    // the pixels of most spans.
+    // the pixels of most spans. The rounded division by 255, (t + (t >> 8)) >> 8 of the sum t
+    // with its rounding, is (t * 257) >> 16 for every t up to 255 * 255 + 128: one multiply.
     Q_ALWAYS_INLINE void blendOpaque(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
         int i = 0;
@@ -269,12 +269,12 @@ private:
         const __m128i four = _mm_set1_epi32(int(color_));
         const __m128i zero = _mm_setzero_si128();
         const __m128i color = _mm_unpacklo_epi8(four, zero);
-        const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80);
+        const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80), by257 = _mm_set1_epi16(257);
         auto mix = [&](__m128i destination, __m128i a) {
             __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(color, a),
                                                       _mm_mullo_epi16(destination, _mm_sub_epi16(full, a))),
                                         rounding);
-            return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+            return _mm_mulhi_epu16(sum, by257);
         };
         for (; i + 4 <= count; i += 4) {
             std::uint32_t alphas;
