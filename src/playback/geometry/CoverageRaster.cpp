@@ -86,8 +86,10 @@ inline void CoverageRaster::touchPair(int row, int k)
     rowFirst_[row] = std::min(rowFirst_[row], k);
     rowLast_[row] = std::max(rowLast_[row], k + 1);
     std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
-    words[wordOf(k)] |= bitOf(k);
-    words[wordOf(k + 1)] |= bitOf(k + 1);
+    const unsigned word = wordOf(k), bit = unsigned(k) % 64;
+    words[word] |= std::uint64_t(3) << bit;
+    if (bit == 63) [[unlikely]]
+        words[word + 1] |= 1;
 }
 
 void CoverageRaster::addEdge(QPointF a, QPointF b)

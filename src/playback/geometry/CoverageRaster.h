@@ -102,7 +102,6 @@ private:
 
     // The word of the touched bits a cell's is in (cells are never left of 0).
     static unsigned wordOf(int cell) { return unsigned(cell) / 64; }
-    static std::uint64_t bitOf(int cell) { return std::uint64_t(1) << (unsigned(cell) % 64); }
 
     static constexpr int kAreaBits = 20;
     static constexpr std::uint32_t kWholePixel = std::uint32_t(1) << kAreaBits;
