@@ -192,7 +192,7 @@ void CoverageRaster::addLineInside(const Edge& e, int firstRow, double y0, doubl
             cells[column + 1] += std::uint32_t(sign * positiveFixed(height)) - gain;
             touchPair(row - firstRow, column);
         } else {
-            addSpanInside(row - firstRow, x0, x1, e.direction * (to - from));
+            addSpanInside(row - firstRow, x0, x1, to - from, sign);
         }
         x0 = x1;
         cells += stride_;
@@ -220,7 +220,7 @@ void CoverageRaster::addLineInside(const Edge& e, int firstRow, double y0, doubl
                 cells[column + 1] += whole - gain;
                 touchPair(row - firstRow, column);
             } else {
-                addSpanInside(row - firstRow, x0, x1, e.direction);
+                addSpanInside(row - firstRow, x0, x1, 1.0, sign);
             }
             x0 = x1;
             cells += stride_;
@@ -320,19 +320,21 @@ void CoverageRaster::addSpan(int row, double x0, double x1, double h)
 }
 
 // addSpan() for a part of an edge across two columns or more, all in the box, from column 0
-// on: the same sums, floors taken by truncation, and two columns (the most common case of a
-// shallow edge) without the steps between.
-void CoverageRaster::addSpanInside(int row, double x0, double x1, double h)
+// on, of height h (more than 0) and its sign apart: the same sums (every gain is h times a
+// part of 1 at most, and fixed(-a) is -fixed(a) exactly), floors taken by truncation, and two
+// columns (the most common case of a shallow edge) without the steps between.
+void CoverageRaster::addSpanInside(int row, double x0, double x1, double h, std::int32_t sign)
 {
     std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
     if (x0 > x1)
         std::swap(x0, x1);
-    const std::uint32_t whole = fixed(h);
+    auto signedFixed = [sign](double area) { return std::uint32_t(sign * positiveFixed(area)); };
+    const std::uint32_t whole = signedFixed(h);
     const double floor0 = double(int(x0)), floor1 = double(int(x1));
     const double span = x1 - x0;
     const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
-    const std::uint32_t gainFirst = fixed(h * toFirst * toFirst / (2 * span));
-    const std::uint32_t gainLast = fixed(h - h * fromLast * fromLast / (2 * span));
+    const std::uint32_t gainFirst = signedFixed(h * toFirst * toFirst / (2 * span));
+    const std::uint32_t gainLast = signedFixed(h - h * fromLast * fromLast / (2 * span));
     const int first = int(x0) - box_.left(), last = int(x1) - box_.left();
     std::uint32_t before = gainFirst;
     cells[first] += before;
@@ -340,7 +342,7 @@ void CoverageRaster::addSpanInside(int row, double x0, double x1, double h)
         const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
         const double step = h / span;
         for (int k = first + 1; k < last; ++k) {
-            const std::uint32_t gain = fixed(gainSecond + step * (k - first - 1));
+            const std::uint32_t gain = signedFixed(gainSecond + step * (k - first - 1));
             cells[k] += gain - before;
             before = gain;
         }
