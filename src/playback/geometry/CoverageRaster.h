@@ -84,6 +84,7 @@ private:
     void addVerticalRows(double x, std::int32_t sign, int firstRow, int row, int lastRow, std::uint32_t* cells);
     void addSpan(int row, double x0, double x1, double h);
     void addSpanInside(int row, double x0, double x1, double h, std::int32_t sign);
+    void addColumns(int row, double x0, double x1, double floor0, double floor1, double h, std::int32_t sign);
     template <Qt::FillRule rule, typename Sink>
     void sweepBands(Sink& sink);
     template <Qt::FillRule rule, typename Sink>
