@@ -234,8 +234,12 @@ void CoverageRaster::sweepRow(int row, int deviceY, Sink& sink)
         x = nextRun;
     }
     cells[width_] = 0;
-    for (unsigned word = wordOf(first), lastWord = wordOf(std::min(rowLast_[row], width_)); word <= lastWord; ++word)
-        touched[word] = 0;
+    // A figure's row mostly touches a word or two: those stored, any between filled.
+    const unsigned firstWord = wordOf(first), lastWord = wordOf(std::min(rowLast_[row], width_));
+    touched[firstWord] = 0;
+    touched[lastWord] = 0;
+    if (lastWord > firstWord + 1)
+        std::fill(touched + firstWord + 1, touched + lastWord, 0);
 }
 
 template <typename Sink>
