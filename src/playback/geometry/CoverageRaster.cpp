@@ -170,6 +170,47 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
     }
 }
 
+// The part of an edge from x0 to x1 (in the columns floor0 to floor1, two or more, all in the
+// box) of height h (more than 0) and its sign apart. The first and last columns gain their
+// parts of h, those between h / span more each than the one before. Every gain is h times a
+// part of 1 at most, and fixed(-a) is -fixed(a) exactly: the sums are those of the signed
+// height. Two columns (the most common case of a shallow edge) go without the steps between.
+Q_ALWAYS_INLINE void CoverageRaster::addColumns(int row, double x0, double x1, double floor0, double floor1, double h,
+                                std::int32_t sign)
+{
+    std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
+    auto signedFixed = [sign](double area) { return std::uint32_t(sign * positiveFixed(area)); };
+    const std::uint32_t whole = signedFixed(h);
+    const double span = x1 - x0;
+    const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
+    const std::uint32_t gainFirst = signedFixed(h * toFirst * toFirst / (2 * span));
+    const std::uint32_t gainLast = signedFixed(h - h * fromLast * fromLast / (2 * span));
+    const int first = int(floor0) - box_.left(), last = int(floor1) - box_.left();
+    std::uint32_t before = gainFirst;
+    cells[first] += before;
+    if (last > first + 1) {
+        const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
+        const double step = h / span;
+        for (int k = first + 1; k < last; ++k) {
+            const std::uint32_t gain = signedFixed(gainSecond + step * (k - first - 1));
+            cells[k] += gain - before;
+            before = gain;
+        }
+    }
+    cells[last] += gainLast - before;
+    cells[last + 1] += whole - gainLast;
+    touch(row, first, last + 1);
+}
+
+// addSpan() for a part of an edge across two columns or more, all in the box, from column 0
+// on, its floors taken by truncation.
+Q_ALWAYS_INLINE void CoverageRaster::addSpanInside(int row, double x0, double x1, double h, std::int32_t sign)
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    addColumns(row, x0, x1, double(int(x0)), double(int(x1)), h, sign);
+}
+
 // addLine() for an edge whose rows all lie inside the box, on columns from 0 on: the same
 // sums, with no test against the box's sides, floors taken by truncation, and the rows
 // between the first and the last (of height 1, so that their whole is one pixel) without the
@@ -246,38 +287,6 @@ void CoverageRaster::addVerticalRows(double x, std::int32_t sign, int firstRow, 
     }
 }
 
-// The part of an edge from x0 to x1 (in the columns floor0 to floor1, two or more, all in the
-// box) of height h (more than 0) and its sign apart. The first and last columns gain their
-// parts of h, those between h / span more each than the one before. Every gain is h times a
-// part of 1 at most, and fixed(-a) is -fixed(a) exactly: the sums are those of the signed
-// height. Two columns (the most common case of a shallow edge) go without the steps between.
-Q_ALWAYS_INLINE void CoverageRaster::addColumns(int row, double x0, double x1, double floor0, double floor1, double h,
-                                std::int32_t sign)
-{
-    std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
-    auto signedFixed = [sign](double area) { return std::uint32_t(sign * positiveFixed(area)); };
-    const std::uint32_t whole = signedFixed(h);
-    const double span = x1 - x0;
-    const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
-    const std::uint32_t gainFirst = signedFixed(h * toFirst * toFirst / (2 * span));
-    const std::uint32_t gainLast = signedFixed(h - h * fromLast * fromLast / (2 * span));
-    const int first = int(floor0) - box_.left(), last = int(floor1) - box_.left();
-    std::uint32_t before = gainFirst;
-    cells[first] += before;
-    if (last > first + 1) {
-        const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
-        const double step = h / span;
-        for (int k = first + 1; k < last; ++k) {
-            const std::uint32_t gain = signedFixed(gainSecond + step * (k - first - 1));
-            cells[k] += gain - before;
-            before = gain;
-        }
-    }
-    cells[last] += gainLast - before;
-    cells[last + 1] += whole - gainLast;
-    touch(row, first, last + 1);
-}
-
 // The part of an edge within one row of the band, from x0 to x1, of signed height h. The
 // pixels from column k rightwards gain h times the part of the span left of k, on average
 // over k's width: h * (G(k + 1) - G(k)), G being the integral of that part. Each cell takes
@@ -337,15 +346,6 @@ void CoverageRaster::addSpan(int row, double x0, double x1, double h)
     }
     cells[to + 1] += whole - before;
     touch(row, from, to + 1);
-}
-
-// addSpan() for a part of an edge across two columns or more, all in the box, from column 0
-// on, its floors taken by truncation.
-void CoverageRaster::addSpanInside(int row, double x0, double x1, double h, std::int32_t sign)
-{
-    if (x0 > x1)
-        std::swap(x0, x1);
-    addColumns(row, x0, x1, double(int(x0)), double(int(x1)), h, sign);
 }
 
 } // namespace emf
