@@ -222,7 +222,7 @@ void CoverageRaster::addLineInside(const Edge& e, int firstRow, double y0, doubl
     int row = int(std::floor(y0));
     std::uint32_t* cells = cells_.data() + std::size_t(row - firstRow) * stride_;
     // One row's part, from..to high, from x0 to x1.
-    auto addRow = [&](double from, double to, double x1) {
+    auto addRow = [&](double from, double to, double x1) __attribute__((always_inline)) {
         const double least = std::min(x0, x1);
         const int k = int(least);
         if (std::max(x0, x1) <= k + 1) {
