@@ -2,6 +2,7 @@
 
 #include "BandChoice.h"
 #include "playback/base/Deadline.h"
+#include "playback/gdi/SharedPlacements.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -28,7 +29,7 @@ public:
              CoarseClock::time_point end)
         : bits_(bitmap.bits()), width_(bitmap.width()), height_(bitmap.height()),
           bytesPerLine_(bitmap.bytesPerLine()), format_(bitmap.format()), page_(page), destination_(destination),
-          picture_(picture), end_(end), stats_(std::size_t(bands)),
+          picture_(picture), end_(end), stats_(std::size_t(bands)), placements_(bands),
           rows_(std::clamp(int(std::ceil(destination.bottom())), 1, bitmap.height()))
     {
     }
@@ -68,8 +69,10 @@ private:
         return QRect(0, top, width_, bottom - top);
     }
 
-    PlaybackStats playBand(int band) const
+    PlaybackStats playBand(int band)
     {
+        // Every band places the page's bitmaps alike: the first to reach one decodes it for all.
+        SharedPlacements::Scope sharedBitmaps(placements_);
         // A view of the same pixels: an image has one painter at a time, its memory any number.
         QImage view(bits_, width_, height_, bytesPerLine_, format_);
         QPainter painter(&view);
@@ -89,6 +92,7 @@ private:
     Picture picture_;
     CoarseClock::time_point end_;
     std::vector<PlaybackStats> stats_;
+    SharedPlacements placements_;
     int rows_;
     std::atomic<int> next_ = 0;
     std::mutex mutex_;
