@@ -72,9 +72,23 @@ QPointF brushOrigin(const RecordPlayer& player)
     return player.deviceToOutput().map(QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y));
 }
 
-// Paints the selected brush over a shape on a painter whose coordinates are output
-// coordinates shifted by offset (the hatch gaps in the background colour when opaque).
-void paintBrush(QPainter& painter, const RecordPlayer& player, const QPainterPath& shape, const QPointF& offset)
+void fillWith(QPainter& painter, const QPainterPath& shape, const QBrush& brush)
+{
+    painter.fillPath(shape, brush);
+}
+
+// Whole pixels are filled as a rectangle: Qt spans it at once, where a path would go through
+// its rasterizer.
+void fillWith(QPainter& painter, const QRect& pixels, const QBrush& brush)
+{
+    painter.fillRect(pixels, brush);
+}
+
+// Paints the selected brush over a shape (a path, or whole pixels) on a painter whose
+// coordinates are output coordinates shifted by offset (the hatch gaps in the background
+// colour when opaque).
+template <typename Shape>
+void paintBrush(QPainter& painter, const RecordPlayer& player, const Shape& shape, const QPointF& offset)
 {
     const BrushObject& brushObject = *player.dc().brush;
     const QBrush brush = toQBrush(player, brushObject);
@@ -82,9 +96,9 @@ void paintBrush(QPainter& painter, const RecordPlayer& player, const QPainterPat
         return;
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject))
-        painter.fillPath(shape, player.color(player.dc().backgroundColor));
+        fillWith(painter, shape, player.color(player.dc().backgroundColor));
     painter.setBrushOrigin(brushOrigin(player) - offset);
-    painter.fillPath(shape, brush);
+    fillWith(painter, shape, brush);
 }
 
 QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
@@ -140,6 +154,8 @@ void fillArea(RecordPlayer& player, const OutputArea& area, std::optional<QColor
         painter.fillRect(*area.pixels, *color);
     else if (color)
         painter.fillPath(areaPath(player, area), *color);
+    else if (area.pixels)
+        paintBrush(painter, player, *area.pixels, QPointF());
     else
         paintBrush(painter, player, areaPath(player, area), QPointF());
 }
@@ -295,31 +311,6 @@ PlacementKey placementKey(const DibBits& bitmap, const BlitPlacement& placement,
     return key;
 }
 
-Placed placeVisible(const DibBits& bitmap, const BlitPlacement& placement, const SourceOptions& options,
-                    const QRectF& pageVisible, std::uint32_t stretchMode);
-
-} // namespace
-
-std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitmap, const BlitPlacement& placement,
-                                       const SourceOptions& options, bool& malformed)
-{
-    player.beginDrawing(QTransform());
-    const QRectF pageVisible = player.pageVisibleBounds();
-    const std::uint32_t stretchMode = player.dc().stretchBltMode;
-    Placed placed;
-    SharedPlacements* shared = SharedPlacements::current();
-    if (shared && bitmap.bits.size() >= kSharedBits) {
-        placed = shared->take(placementKey(bitmap, placement, options, pageVisible, stretchMode),
-                              [&] { return placeVisible(bitmap, placement, options, pageVisible, stretchMode); });
-    } else {
-        placed = placeVisible(bitmap, placement, options, pageVisible, stretchMode);
-    }
-    malformed = malformed || placed.malformed;
-    return std::move(placed.image);
-}
-
-namespace {
-
 // The part of the bitmap that can show on the page's visible bounds, decoded and placed.
 Placed placeVisible(const DibBits& bitmap, const BlitPlacement& placement, const SourceOptions& options,
                     const QRectF& pageVisible, std::uint32_t stretchMode)
@@ -407,6 +398,24 @@ Placed placeVisible(const DibBits& bitmap, const BlitPlacement& placement, const
 }
 
 } // namespace
+
+std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitmap, const BlitPlacement& placement,
+                                       const SourceOptions& options, bool& malformed)
+{
+    player.beginDrawing(QTransform());
+    const QRectF pageVisible = player.pageVisibleBounds();
+    const std::uint32_t stretchMode = player.dc().stretchBltMode;
+    Placed placed;
+    SharedPlacements* shared = SharedPlacements::current();
+    if (shared && bitmap.bits.size() >= kSharedBits) {
+        placed = shared->take(placementKey(bitmap, placement, options, pageVisible, stretchMode),
+                              [&] { return placeVisible(bitmap, placement, options, pageVisible, stretchMode); });
+    } else {
+        placed = placeVisible(bitmap, placement, options, pageVisible, stretchMode);
+    }
+    malformed = malformed || placed.malformed;
+    return std::move(placed.image);
+}
 
 void drawPlaced(RecordPlayer& player, const PlacedImage& placed, double opacity)
 {
@@ -499,9 +508,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         if (patternImage) {
             patternBand = transparentImage(band.size());
             QPainter p(&patternBand);
-            QPainterPath all;
-            all.addRect(QRectF(patternBand.rect()));
-            paintBrush(p, player, all, band.topLeft());
+            paintBrush(p, player, patternBand.rect(), band.topLeft());
             inputs.pattern = &patternBand;
         }
         applyRaster(*target, band, inputs);
