@@ -134,6 +134,8 @@ void paintGlyphs(PlusPlayer& p, const TextFrame& frame, const RunLayout& layout,
         return;
     }
     p.beginDrawing();
+    if (!mayShow(frame, layout, p))
+        return;
     if (color) {
         TextPaint paint;
         paint.text = *color;
@@ -518,10 +520,6 @@ WellFormed drawDriverString(PlusPlayer& p, const PlusRecord& r)
             return true;
         layout.origins[i] = textToOutput.map(at);
         at += QPointF(glyphs.glyphs[i].advance * font->emWorld, 0);
-    }
-    if (!mayShow(frame, layout, p)) {
-        p.beginDrawing();
-        return true;
     }
     paintGlyphs(p, frame, layout, glyphs, d->brush);
     return true;
