@@ -156,13 +156,17 @@ TEST(GlyphCoverage, PageBlendMatchesQtsDrawImage)
     const QSize size(67, 23);
     emf::CoverageMask mask;
     ASSERT_TRUE(mask.prepare(size));
-    QImage background(size, QImage::Format_RGB32);
+    // An opaque page, and a translucent one (each pixel's own alpha weighs what shows through).
+    QImage opaque(size, QImage::Format_RGB32), translucent(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
-            // Whole rows of ink on every other row, every coverage level elsewhere.
-            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : (x * 37 + y * 11) % 256);
-            background.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+            // Whole rows of ink on every other row, every coverage level elsewhere, and a row
+            // of bare groups between lone covered pixels.
+            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : y == 5 ? (x % 9 == 0 ? 200 : 0) : (x * 37 + y * 11) % 256);
+            opaque.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+            translucent.setPixel(x, y, qPremultiply(qRgba((x * 53) % 256, (y * 91) % 256, (x * y) % 256, (x * 29 + y * 7) % 256)));
         }
+    for (const QImage& background : {opaque, translucent})
     for (const QColor& color : {QColor(10, 200, 90), QColor(200, 30, 60, 77), QColor(0, 0, 255, 254)}) {
         emf::CoveragePixels pixelFor;
         for (std::size_t a = 0; a < pixelFor.size(); ++a)
