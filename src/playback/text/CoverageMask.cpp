@@ -169,6 +169,16 @@ bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixel
 
 } // namespace
 
+void blendCoverage(QRgb* pixels, const std::uint8_t* coverage, int count, const CoveragePixels& pixelFor)
+{
+    blendRow(pixels, coverage, count, pixelFor);
+}
+
+void blendOver(QRgb* pixels, int count, QRgb source)
+{
+    overAll(pixels, count, source);
+}
+
 bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor)
 {
     return blend(painter, QRect(at, coverage.size()), [&](int y) { return coverage.row(y); }, pixelFor);

@@ -41,6 +41,10 @@ using CoveragePixels = std::array<QRgb, 256>;
 // drawing nothing, when the painter does not paint on a 32-bit image at full opacity with
 // source-over composition.
 bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor);
+// The same for one row's pixels, from the page's pixel at the row's first coverage on.
+void blendCoverage(QRgb* pixels, const std::uint8_t* coverage, int count, const CoveragePixels& pixelFor);
+// A premultiplied source laid over count pixels, source over, four at a time.
+void blendOver(QRgb* pixels, int count, QRgb source);
 // The same, the coverage the alpha of a premultiplied 32-bit mask's top left `size` pixels.
 bool blendOntoPage(QPainter& painter, QPoint at, const QImage& mask, QSize size, const CoveragePixels& pixelFor);
 

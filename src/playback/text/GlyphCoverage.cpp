@@ -3,15 +3,19 @@
 #include "CoverageMask.h"
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
+#include "playback/geometry/FigureCoverage.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/PageImage.h"
 #include "playback/geometry/RasterizerFeed.h"
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace emf {
 
@@ -125,6 +129,38 @@ QImage* pixelsOf(MaskSurface& surface, const CoverageMask& coverage, const Cover
 
 } // namespace
 
+void fillRunOutline(QPainter& painter, const QPainterPath& outline, const QColor& color)
+{
+    QImage* page = blendablePage(painter);
+    if (color.alpha() == 255 || !page || !painter.transform().isIdentity() || !painter.testRenderHint(QPainter::Antialiasing)) {
+        fillWithColor(painter, outline, color);
+        return;
+    }
+    QRect box = outline.controlPointRect().toAlignedRect() & page->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) {
+            fillWithColor(painter, outline, color);
+            return;
+        }
+        box &= clip.boundingRect();
+    }
+    if (box.isEmpty())
+        return;
+    // The painter's image is written in place, as the painter writes it (no detach).
+    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
+    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
+    const auto pixelsAt = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + x; };
+    const CoveragePixels& pixelFor = pixelsFor(color, linearCoverage());
+    const CoverageRows rows{
+        [&](int y, int x, std::span<const std::uint8_t> alpha) {
+            blendCoverage(pixelsAt(y, x), alpha.data(), int(alpha.size()), pixelFor);
+        },
+        [&](int y, int x, int count, std::uint8_t alpha) { blendOver(pixelsAt(y, x), count, pixelFor[alpha]); }};
+    if (!sweepCoverage(outline, box, rows))
+        fillWithColor(painter, outline, color);
+}
+
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
                            const CoverageCurve& curve, GlyphEdges edges)
 {
@@ -167,7 +203,7 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         : nullptr;
     if (!maskPainter) {
         if (qtFillsOutlines(run, shape)) {
-            fillWithColor(painter, runOutline(run, shape), color);
+            fillRunOutline(painter, runOutline(run, shape), color);
             return;
         }
         painter.setTransform(shape);

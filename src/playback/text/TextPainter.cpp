@@ -196,7 +196,7 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         // blended as Qt blends it.
         if (rendering.grey && qtFillsOutlines(run, shape)) {
             painter.setTransform(QTransform());
-            fillWithColor(painter, runOutline(run, shape), color);
+            fillRunOutline(painter, runOutline(run, shape), color);
             painter.setTransform(shape);
             continue;
         }
