@@ -12,6 +12,7 @@
 #include "playback/text/TextLayout.h"
 #include "playback/text/TextPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace emf::text {
@@ -51,11 +52,21 @@ std::optional<QPolygonF> rectangleInOutput(const RecordPlayer& p, const std::opt
         return QPolygonF();
     const QRectF logical(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom));
     const QTransform& toOutput = p.logicalToOutput();
-    const QPolygonF area = toOutput.map(QPolygonF(logical.normalized()));
-    if (toOutput.m12() != 0 || toOutput.m21() != 0)
-        return area;
+    QRectF bounds;
+    if (toOutput.type() <= QTransform::TxScale) {
+        // The corners mapped as QTransform maps them, without a polygon for each of the many
+        // rectangles a page fills this way.
+        const QRectF r = logical.normalized();
+        const double x0 = toOutput.m11() * r.left() + toOutput.dx(), x1 = toOutput.m11() * r.right() + toOutput.dx();
+        const double y0 = toOutput.m22() * r.top() + toOutput.dy(), y1 = toOutput.m22() * r.bottom() + toOutput.dy();
+        bounds = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+    } else {
+        const QPolygonF area = toOutput.map(QPolygonF(logical.normalized()));
+        if (toOutput.m12() != 0 || toOutput.m21() != 0)
+            return area;
+        bounds = area.boundingRect();
+    }
     // An axis-aligned rectangle covers whole pixels, as GDI fills and clips it.
-    const QRectF bounds = area.boundingRect();
     return QPolygonF(QRectF(QPointF(std::round(bounds.left()), std::round(bounds.top())),
                             QPointF(std::round(bounds.right()), std::round(bounds.bottom()))));
 }

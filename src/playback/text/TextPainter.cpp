@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace emf {
@@ -99,10 +100,33 @@ bool alongTheAxes(const QPolygonF& area)
     return true;
 }
 
+// The whole pixels an upright polygon covers, cut to the surface; nothing when its corners
+// are not all on whole pixels.
+std::optional<QRect> wholePixels(const QPainter& painter, const QPolygonF& area)
+{
+    if (!alongTheAxes(area))
+        return std::nullopt;
+    const QRectF bounds = area.boundingRect();
+    const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v); };
+    if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right()) || !whole(bounds.bottom()))
+        return std::nullopt;
+    const QRectF cut = bounds & surfaceOf(painter, bounds);
+    return cut.isEmpty() ? QRect() : cut.toRect();
+}
+
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 {
     if (area.isEmpty())
         return;
+    // A box on whole pixels (an opaque rectangle, the cells of upright text at whole-pixel
+    // sizes) is every pixel inside or none: Qt fills it as a rectangle, with no pen or brush
+    // set up and no rasterizer (a page of thousands of opaque boxes spent most of its time
+    // there).
+    if (const std::optional<QRect> pixels = wholePixels(painter, area)) {
+        if (!pixels->isEmpty())
+            painter.fillRect(*pixels, color);
+        return;
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF surface = surfaceOf(painter, area.boundingRect());
