@@ -3,6 +3,7 @@
 #include "GlyphCoverage.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/PageImage.h"
 #include "playback/geometry/RasterizerFeed.h"
 
 #include <QGlyphRun>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace emf {
@@ -100,13 +102,29 @@ bool alongTheAxes(const QPolygonF& area)
     return true;
 }
 
-// The whole pixels an upright polygon covers, cut to the surface; nothing when its corners
-// are not all on whole pixels.
-std::optional<QRect> wholePixels(const QPainter& painter, const QPolygonF& area)
+// Stores an opaque colour into the pixels of the painter's page, when nothing lies between:
+// no clip, source-over onto a 32-bit page. Qt's fillRect sets up its span functions for each
+// rectangle, more than a small box's pixels cost.
+bool storeOpaque(QPainter& painter, const QRect& pixels, const QColor& color)
 {
-    if (!alongTheAxes(area))
-        return std::nullopt;
-    const QRectF bounds = area.boundingRect();
+    QImage* page = color.alpha() == 255 && !painter.hasClipping() ? blendablePage(painter) : nullptr;
+    if (!page)
+        return false;
+    const QRgb value = color.rgba();
+    // The painter's image is written in place, as the painter writes it (no detach).
+    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
+    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + pixels.left();
+        std::fill(row, row + pixels.width(), value);
+    }
+    return true;
+}
+
+// The whole pixels an upright rectangle covers, cut to the surface; nothing when its corners
+// are not all on whole pixels.
+std::optional<QRect> wholePixels(const QPainter& painter, const QRectF& bounds)
+{
     const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v); };
     if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right()) || !whole(bounds.bottom()))
         return std::nullopt;
@@ -122,8 +140,8 @@ void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
     // sizes) is every pixel inside or none: Qt fills it as a rectangle, with no pen or brush
     // set up and no rasterizer (a page of thousands of opaque boxes spent most of its time
     // there).
-    if (const std::optional<QRect> pixels = wholePixels(painter, area)) {
-        if (!pixels->isEmpty())
+    if (const std::optional<QRect> pixels = alongTheAxes(area) ? wholePixels(painter, area.boundingRect()) : std::nullopt) {
+        if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, color))
             painter.fillRect(*pixels, color);
         return;
     }
@@ -275,6 +293,20 @@ void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing, true);
     fill(painter, *paint.opaqueArea, paint.background);
+}
+
+void paintOpaqueRectangle(QPainter& painter, const QRectF& area, const QColor& background)
+{
+    if (!painter.transform().isIdentity())
+        painter.setTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (const std::optional<QRect> pixels = wholePixels(painter, area)) {
+        if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, background))
+            painter.fillRect(*pixels, background);
+        return;
+    }
+    fill(painter, QPolygonF(area), background);
 }
 
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
