@@ -297,10 +297,14 @@ void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
 
 void paintOpaqueRectangle(QPainter& painter, const QRectF& area, const QColor& background)
 {
+    // Each of the painter's setters tells its engine of the change, changed or not: a page of
+    // thousands of boxes sets only what differs.
     if (!painter.transform().isIdentity())
         painter.setTransform(QTransform());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!painter.testRenderHint(QPainter::Antialiasing))
+        painter.setRenderHint(QPainter::Antialiasing, true);
     if (const std::optional<QRect> pixels = wholePixels(painter, area)) {
         if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, background))
             painter.fillRect(*pixels, background);
