@@ -154,13 +154,10 @@ bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixel
         return false;
     const QRegion visible = painter.hasClipping() ? painter.clipRegion() & box : QRegion(box);
     const QRect onPage = page->rect();
-    // The painter's image is written in place, as the painter writes it (no detach).
-    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
-    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
     for (const QRect& part : visible) {
         const QRect r = part & onPage;
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* pixels = reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + r.left();
+            QRgb* pixels = pageRow(*page, y) + r.left();
             blendRow(pixels, rowAt(y - box.top()) + (r.left() - box.left()), r.width(), pixelFor);
         }
     }

@@ -11,7 +11,9 @@
 #include <QRgb>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace emf {
@@ -31,6 +33,13 @@ private:
     std::vector<std::uint8_t> bytes_;
     QSize size_;
 };
+
+// Row y of the painter's page, written in place as the painter writes it (no detach).
+inline QRgb* pageRow(QImage& page, int y)
+{
+    const uchar* bits = std::as_const(page).constBits() + std::size_t(y) * std::size_t(page.bytesPerLine());
+    return reinterpret_cast<QRgb*>(const_cast<uchar*>(bits));
+}
 
 // The premultiplied pixel each coverage (0-255) lays on the page.
 using CoveragePixels = std::array<QRgb, 256>;

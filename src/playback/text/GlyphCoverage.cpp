@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace emf {
 
@@ -147,10 +146,7 @@ void fillRunOutline(QPainter& painter, const QPainterPath& outline, const QColor
     }
     if (box.isEmpty())
         return;
-    // The painter's image is written in place, as the painter writes it (no detach).
-    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
-    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
-    const auto pixelsAt = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + x; };
+    const auto pixelsAt = [&](int y, int x) { return pageRow(*page, y) + x; };
     const CoveragePixels& pixelFor = pixelsFor(color, linearCoverage());
     const CoverageRows rows{
         [&](int y, int x, std::span<const std::uint8_t> alpha) {

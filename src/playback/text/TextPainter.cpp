@@ -1,5 +1,6 @@
 #include "playback/text/TextPainter.h"
 
+#include "CoverageMask.h"
 #include "GlyphCoverage.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace emf {
@@ -111,11 +111,8 @@ bool storeOpaque(QPainter& painter, const QRect& pixels, const QColor& color)
     if (!page)
         return false;
     const QRgb value = color.rgba();
-    // The painter's image is written in place, as the painter writes it (no detach).
-    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
-    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + pixels.left();
+        QRgb* row = pageRow(*page, y) + pixels.left();
         std::fill(row, row + pixels.width(), value);
     }
     return true;
@@ -132,19 +129,27 @@ std::optional<QRect> wholePixels(const QPainter& painter, const QRectF& bounds)
     return cut.isEmpty() ? QRect() : cut.toRect();
 }
 
+// Fills an upright rectangle on whole pixels: every pixel inside or none, stored straight into
+// the page or filled by Qt as a rectangle, with no pen or brush set up and no rasterizer (a
+// page of thousands of opaque boxes spent most of its time there). False, filling nothing,
+// for one whose corners are not all on whole pixels.
+bool fillWholePixels(QPainter& painter, const QRectF& bounds, const QColor& color)
+{
+    const std::optional<QRect> pixels = wholePixels(painter, bounds);
+    if (!pixels)
+        return false;
+    if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, color))
+        painter.fillRect(*pixels, color);
+    return true;
+}
+
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 {
     if (area.isEmpty())
         return;
-    // A box on whole pixels (an opaque rectangle, the cells of upright text at whole-pixel
-    // sizes) is every pixel inside or none: Qt fills it as a rectangle, with no pen or brush
-    // set up and no rasterizer (a page of thousands of opaque boxes spent most of its time
-    // there).
-    if (const std::optional<QRect> pixels = alongTheAxes(area) ? wholePixels(painter, area.boundingRect()) : std::nullopt) {
-        if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, color))
-            painter.fillRect(*pixels, color);
+    // Opaque rectangles, and the cells of upright text at whole-pixel sizes.
+    if (alongTheAxes(area) && fillWholePixels(painter, area.boundingRect(), color))
         return;
-    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF surface = surfaceOf(painter, area.boundingRect());
@@ -305,12 +310,8 @@ void paintOpaqueRectangle(QPainter& painter, const QRectF& area, const QColor& b
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!painter.testRenderHint(QPainter::Antialiasing))
         painter.setRenderHint(QPainter::Antialiasing, true);
-    if (const std::optional<QRect> pixels = wholePixels(painter, area)) {
-        if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, background))
-            painter.fillRect(*pixels, background);
-        return;
-    }
-    fill(painter, QPolygonF(area), background);
+    if (!fillWholePixels(painter, area, background))
+        fill(painter, QPolygonF(area), background);
 }
 
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)
