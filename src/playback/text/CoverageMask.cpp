@@ -176,6 +176,18 @@ void blendOver(QRgb* pixels, int count, QRgb source)
     overAll(pixels, count, source);
 }
 
+void storePixels(QRgb* pixels, int count, QRgb value)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four);
+#endif
+    for (; i < count; ++i)
+        pixels[i] = value;
+}
+
 bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor)
 {
     return blend(painter, QRect(at, coverage.size()), [&](int y) { return coverage.row(y); }, pixelFor);

@@ -54,6 +54,9 @@ bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, c
 void blendCoverage(QRgb* pixels, const std::uint8_t* coverage, int count, const CoveragePixels& pixelFor);
 // A premultiplied source laid over count pixels, source over, four at a time.
 void blendOver(QRgb* pixels, int count, QRgb source);
+// An opaque value stored into count pixels, four at a time (a plain loop is not vectorized at
+// the optimization level the project builds with).
+void storePixels(QRgb* pixels, int count, QRgb value);
 // The same, the coverage the alpha of a premultiplied 32-bit mask's top left `size` pixels.
 bool blendOntoPage(QPainter& painter, QPoint at, const QImage& mask, QSize size, const CoveragePixels& pixelFor);
 

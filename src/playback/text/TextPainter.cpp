@@ -111,10 +111,8 @@ bool storeOpaque(QPainter& painter, const QRect& pixels, const QColor& color)
     if (!page)
         return false;
     const QRgb value = color.rgba();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        QRgb* row = pageRow(*page, y) + pixels.left();
-        std::fill(row, row + pixels.width(), value);
-    }
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        storePixels(pageRow(*page, y) + pixels.left(), pixels.width(), value);
     return true;
 }
 
