@@ -57,6 +57,19 @@ bool mixesWithPixels(const Metafile& page)
     return false;
 }
 
+// A record that lays out a run of text (every band lays it out again, see kMaxBandedTextRuns).
+bool drawsText(RecordType kind)
+{
+    switch (kind) {
+    case RecordType::ExtTextOutW:
+    case RecordType::ExtTextOutA:
+    case RecordType::PolyTextOutW:
+    case RecordType::PolyTextOutA:
+    case RecordType::SmallTextOut: return true;
+    default: return false;
+    }
+}
+
 // Only band counts whose edges the corpus comparison checks: seven bands put an edge where Qt's
 // fill of a clamped EMF+ texture under a clip path, which it scans from the clip's top row,
 // moves two pixels of one corpus page; six do not.
@@ -84,9 +97,11 @@ int bandsFor(const Metafile& page, QSize pixels, int cores)
     if (bands < 2 || pixels.width() < kMinBandRows || qint64(pixels.width()) * pixels.height() < kMinBandedPixels)
         return 1;
     int records = 0;
-    for ([[maybe_unused]] const Record& record : page.records()) {
-        if (++records >= kMinBandedRecords)
-            break;
+    int textRuns = 0;
+    for (const Record& record : page.records()) {
+        ++records;
+        if (drawsText(record.kind()) && ++textRuns >= kMaxBandedTextRuns)
+            return 1;
     }
     if (records < kMinBandedRecords || !drawsBandSafe(page))
         return 1;

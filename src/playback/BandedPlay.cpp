@@ -1,6 +1,7 @@
 #include "BandedPlay.h"
 
 #include "BandChoice.h"
+#include "PageClear.h"
 #include "playback/base/Deadline.h"
 
 #include <QPainter>
@@ -25,10 +26,10 @@ namespace {
 class BandWork {
 public:
     BandWork(QImage& bitmap, const Metafile& page, const QRectF& destination, Picture picture, int bands,
-             CoarseClock::time_point end)
+             CoarseClock::time_point end, BandStart start)
         : bits_(bitmap.bits()), width_(bitmap.width()), height_(bitmap.height()),
           bytesPerLine_(bitmap.bytesPerLine()), format_(bitmap.format()), page_(page), destination_(destination),
-          picture_(picture), end_(end), stats_(std::size_t(bands)),
+          picture_(picture), end_(end), start_(start), stats_(std::size_t(bands)),
           rows_(std::clamp(int(std::ceil(destination.bottom())), 1, bitmap.height()))
     {
     }
@@ -72,8 +73,11 @@ private:
     {
         // A view of the same pixels: an image has one painter at a time, its memory any number.
         QImage view(bits_, width_, height_, bytesPerLine_, format_);
+        const QRect rows = bandRect(band);
+        if (start_ == BandStart::White)
+            clearToWhite(view, rows.top(), rows.bottom() + 1);
         QPainter painter(&view);
-        painter.setClipRect(bandRect(band));
+        painter.setClipRect(rows);
         const auto left = std::max(CoarseClock::duration::zero(), end_ - CoarseClock::now());
         return play(page_, painter, destination_, picture_,
                     std::chrono::duration_cast<std::chrono::milliseconds>(left));
@@ -88,6 +92,7 @@ private:
     QRectF destination_;
     Picture picture_;
     CoarseClock::time_point end_;
+    BandStart start_;
     std::vector<PlaybackStats> stats_;
     int rows_;
     std::atomic<int> next_ = 0;
@@ -120,10 +125,10 @@ CoarseClock::time_point endAfter(std::chrono::milliseconds limit)
 } // namespace
 
 PlaybackStats playInBands(QImage& bitmap, const Metafile& page, const QRectF& destination, Picture picture,
-                          int bands, std::chrono::milliseconds timeLimit)
+                          int bands, std::chrono::milliseconds timeLimit, BandStart start)
 {
     bands = std::clamp(bands, 1, std::max(1, bitmap.height()));
-    auto work = std::make_shared<BandWork>(bitmap, page, destination, picture, bands, endAfter(timeLimit));
+    auto work = std::make_shared<BandWork>(bitmap, page, destination, picture, bands, endAfter(timeLimit), start);
     for (int helper = 1; helper < bands; ++helper)
         bandPool().start([work] { work->drain(); });
     work->drain();

@@ -2,6 +2,7 @@
 
 #include "BandChoice.h"
 #include "BandedPlay.h"
+#include "PageClear.h"
 
 #include <QThread>
 
@@ -35,14 +36,17 @@ PlaybackStats drawPreview(QImage& bitmap, QSize size, qreal ratio, const Metafil
         bitmap = QImage(pixels, QImage::Format_RGB32);
     // The page is drawn in device pixels; the ratio only tells the screen how large to show it.
     bitmap.setDevicePixelRatio(1);
-    bitmap.fill(Qt::white);
+    const int bottom = landscape ? pixels.height() / 2 : pixels.height();
+    const QRectF destination(0, 0, pixels.width(), bottom);
+    const int bands =
+        page && !bitmap.isNull() ? bandsFor(*page, QSize(pixels.width(), bottom), QThread::idealThreadCount()) : 1;
     PlaybackStats stats;
-    if (page && !bitmap.isNull()) {
-        const int bottom = landscape ? pixels.height() / 2 : pixels.height();
-        const QRectF destination(0, 0, pixels.width(), bottom);
-        if (const int bands = bandsFor(*page, QSize(pixels.width(), bottom), QThread::idealThreadCount()); bands > 1) {
-            stats = playInBands(bitmap, *page, destination, picture, bands);
-        } else {
+    if (bands > 1) {
+        // Each band makes its own rows white on its own thread.
+        stats = playInBands(bitmap, *page, destination, picture, bands, kPlaybackTimeLimit, BandStart::White);
+    } else {
+        clearToWhite(bitmap, 0, bitmap.height());
+        if (page && !bitmap.isNull()) {
             QPainter painter(&bitmap);
             stats = play(*page, painter, destination, picture);
         }

@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -96,6 +97,29 @@ TEST(BandedPlay, FiguresAcrossBandEdgesMatchOnePainter)
     }
 }
 
+// Bands that make their own rows white leave no row of the old picture, below a destination
+// over the top half only (a landscape preview) as well, and draw what one painter draws on white.
+TEST(BandedPlay, BandsStartingWhiteClearEveryRow)
+{
+    const auto page = metafileOf(crossingFigures());
+    ASSERT_TRUE(page);
+    const QSize size(300, 301);
+    for (const int destinationRows : {301, 150}) {
+        QImage whole = whitePage(size);
+        {
+            QPainter painter(&whole);
+            emf::play(*page, painter, QRectF(0, 0, size.width(), destinationRows));
+        }
+        for (const int bands : {1, 3, 6}) {
+            QImage banded(size, QImage::Format_RGB32);
+            banded.fill(QColor(12, 34, 56));
+            emf::playInBands(banded, *page, QRectF(0, 0, size.width(), destinationRows), emf::Picture::Preview, bands,
+                             emf::kPlaybackTimeLimit, emf::BandStart::White);
+            EXPECT_EQ(firstDifferentRow(whole, banded), -1) << bands << " bands over " << destinationRows << " rows";
+        }
+    }
+}
+
 TEST(BandedPlay, EveryBandStopsAtTheTimeLimit)
 {
     const auto page = metafileOf(crossingFigures());
@@ -105,6 +129,84 @@ TEST(BandedPlay, EveryBandStopsAtTheTimeLimit)
     EXPECT_TRUE(stats.timedOut);
     EXPECT_EQ(stats.records, 0);
     EXPECT_EQ(firstDifferentRow(banded, whitePage(QSize(300, 300))), -1) << "a band drew after the limit";
+}
+
+// Figures whose points lie outside some rows but whose drawing reaches into them: a miter tip,
+// a square cap, a wide pen around an ellipse, a fill placed a few pixels off its vertices, a
+// thin line's antialiasing. Drawing left out because it seemed to miss the rows must not lose
+// those pixels, neither for a band nor under the page's own clip.
+enum class Reach { MiterTip, SquareCap, WideEllipse, PlacedFill, ThinLine };
+
+// The figure with its nearest point `gap` pixels from row `edge`, at column x: above the edge
+// pointing down (side 1), or below it pointing up (side -1).
+void drawReaching(Page& page, Reach reach, int edge, int x, int gap, int side)
+{
+    const auto y = [&](int above) { return edge - side * (gap + above); };
+    switch (reach) {
+    case Reach::MiterTip:
+        page.extPen(gdi::PS_GEOMETRIC | gdi::PS_JOIN_MITER | gdi::PS_ENDCAP_FLAT, 11, kBlue);
+        page.w().polyline16({{x - 4, y(40)}, {x, y(0)}, {x + 4, y(40)}});
+        break;
+    case Reach::SquareCap:
+        page.extPen(gdi::PS_GEOMETRIC | gdi::PS_ENDCAP_SQUARE, 13, kRed);
+        page.w().moveTo(x - 3, y(30));
+        page.w().lineTo(x, y(0));
+        break;
+    case Reach::WideEllipse:
+        page.pen(gdi::PS_SOLID, 15, kBlue);
+        page.nullBrush();
+        page.w().ellipse(x - 12, std::min(y(25), y(0)), x + 12, std::max(y(25), y(0)));
+        break;
+    case Reach::PlacedFill:
+        page.fillOnly(kRed);
+        page.w().polygon16({{x - 9, y(20)}, {x + 9, y(17)}, {x + 1, y(0)}});
+        break;
+    case Reach::ThinLine:
+        page.pen(gdi::PS_SOLID, 1, kBlue);
+        page.w().moveTo(x - 15, y(9));
+        page.w().lineTo(x + 15, y(0));
+        break;
+    }
+}
+
+QByteArray reachingFigures(Reach reach, std::optional<QRect> clip = std::nullopt)
+{
+    Page page(300, 300);
+    if (clip)
+        page.w().intersectClipRect(clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1);
+    // Every band edge of 2 to 8 bands over 300 rows, and the clip's, approached by the figure
+    // from either side at several distances.
+    int x = 10;
+    for (const int bands : {2, 3, 4, 5, 6, 8}) {
+        for (int band = 1; band < bands; ++band) {
+            for (const int side : {1, -1}) {
+                for (const int gap : {0, 2, 5, 9}) {
+                    drawReaching(page, reach, 300 * band / bands, x, gap, side);
+                    x = x % 270 + 17;
+                }
+            }
+        }
+    }
+    return page.bytes();
+}
+
+TEST(BandedPlay, FiguresReachingIntoRowsFromOutsideKeepTheirPixels)
+{
+    for (const Reach reach : {Reach::MiterTip, Reach::SquareCap, Reach::WideEllipse, Reach::PlacedFill, Reach::ThinLine}) {
+        const auto page = metafileOf(reachingFigures(reach));
+        ASSERT_TRUE(page);
+        const QImage whole = playedWhole(*page, QSize(300, 300));
+        for (const int bands : {2, 3, 4, 5, 6, 8}) {
+            const QImage banded = playedInBands(*page, QSize(300, 300), bands);
+            EXPECT_EQ(firstDifferentRow(whole, banded), -1) << int(reach) << " in " << bands << " bands";
+        }
+        // The page's own clip: inside it, what the whole page has there.
+        const QRect clip(0, 100, 300, 100);
+        const auto clipped = metafileOf(reachingFigures(reach, clip));
+        ASSERT_TRUE(clipped);
+        const QImage inClip = playedWhole(*clipped, QSize(300, 300));
+        EXPECT_EQ(firstDifferentRow(whole.copy(clip), inClip.copy(clip)), -1) << int(reach) << " under a clip";
+    }
 }
 
 // Pages that read the page around what they draw or under it, and the small pages not worth a
@@ -122,6 +224,8 @@ TEST(BandChoice, KeepsPagesThatReadThePageOnOneThread)
     const auto figures = rectangles(13); // R2_COPYPEN
     ASSERT_TRUE(figures);
     EXPECT_EQ(emf::bandsFor(*figures, large, 8), 8);
+    EXPECT_EQ(emf::bandsFor(*figures, QSize(1240, 1754), 8), 6) << "A4 at 150 dpi";
+    EXPECT_EQ(emf::bandsFor(*figures, QSize(1240, 877), 8), 1) << "its landscape half";
     EXPECT_EQ(emf::bandsFor(*figures, QSize(300, 300), 8), 1) << "too few rows";
     EXPECT_EQ(emf::bandsFor(*figures, large, 1), 1) << "one core";
     EXPECT_EQ(emf::bandsFor(*figures, large, 7), 6) << "seven cores: a count the corpus comparison checks";
@@ -131,6 +235,12 @@ TEST(BandChoice, KeepsPagesThatReadThePageOnOneThread)
     Page few(300, 300);
     few.w().rectangle(1, 1, 50, 50);
     EXPECT_EQ(emf::bandsFor(*metafileOf(few.bytes()), large, 8), 1) << "too few records";
+
+    // Every band lays out every text run again.
+    Page text(300, 300);
+    for (int i = 0; i < emf::kMaxBandedTextRuns; ++i)
+        text.w().extTextOutW(i % 250, i % 290, "run");
+    EXPECT_EQ(emf::bandsFor(*metafileOf(text.bytes()), large, 8), 1) << "many text runs";
 
     Page flood(300, 300);
     flood.w().extFloodFill(100, 100, kBlack, 0);

@@ -48,6 +48,22 @@ QRectF strokeReach(const QRectF& bounds, const StrokeStyle& stroke)
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
+// Where a fill of a figure within bounds can change pixels: a placed fill moves vertices a few
+// pixels at most (kMaxVertexShift), antialiasing touches the pixel beyond.
+QRectF fillReach(const QRectF& bounds)
+{
+    return bounds.adjusted(-5, -5, 5, 5);
+}
+
+// Whether nothing drawn for a figure within bounds can change a pixel the painter may change.
+// reach() gives where its drawing can land; it is asked only when the bounds themselves miss,
+// so that figures in sight cost one comparison.
+template <typename Reach>
+bool outOfSight(const RecordPlayer& player, const QRectF& bounds, Reach reach)
+{
+    return !player.canShow(bounds) && !player.canShow(reach());
+}
+
 // Where a figure's line runs for the stroke (see StrokeStyle::offset, placedForEvenWidthStroke).
 QPainterPath centreline(const StrokeStyle& stroke, const QPainterPath& outline, LineKind line = LineKind::Polygon)
 {
@@ -114,6 +130,8 @@ void withPen(RecordPlayer& player, const StrokeStyle& stroke, const QRectF& boun
 void fillShape(RecordPlayer& player, const QPainterPath& output, Rop2Painter* shared = nullptr)
 {
     const QRectF bounds = output.controlPointRect();
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds); }))
+        return;
     if (withinRasterLimits(bounds, player.surface())) {
         withBrush(player, bounds, shared, [&](QPainter& painter) { fillFigure(painter, output); });
         return;
@@ -128,6 +146,8 @@ void strokeShape(RecordPlayer& player, StrokeStyle stroke, const QPainterPath& c
     if (!stroke.draws())
         return;
     const QRectF bounds = centred.controlPointRect();
+    if (outOfSight(player, bounds, [&] { return strokeReach(bounds, stroke); }))
+        return;
     if (withinRasterLimits(bounds, player.surface())) {
         limitDashes(stroke, centred);
         withPen(player, stroke, bounds, shared, [&](QPainter& painter) { strokeWithShortEdges(painter, centred); });
@@ -203,6 +223,8 @@ void fillAndStroke(RecordPlayer& player, const QPainterPath& shape, const QPaint
     const StrokeStyle stroke = currentStroke(player);
     const QPainterPath centred = centreline(stroke, outline, line);
     const QRectF bounds = shape.controlPointRect() | strokeReach(centred.controlPointRect(), stroke);
+    if (!player.canShow(fillReach(bounds)))
+        return;
     std::optional<Rop2Painter> rop;
     ropFor(player, rop, nullptr, bounds);
     fillShape(player, shape, &*rop);
@@ -293,6 +315,8 @@ void drawOutputPolyline(RecordPlayer& player, std::span<const QPointF> vertices)
     if (!stroke.draws())
         return;
     const QRectF bounds = boundsOf(vertices);
+    if (outOfSight(player, bounds, [&] { return strokeReach(bounds, stroke); }))
+        return;
     if (!withinRasterLimits(bounds, player.surface()) || stroke.evenWidth()) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
@@ -323,6 +347,9 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
     if (vertices.size() < 2)
         return;
     const QRectF bounds = boundsOf(vertices);
+    const StrokeStyle stroke = currentStroke(player);
+    if (outOfSight(player, bounds, [&] { return fillReach(bounds) | strokeReach(bounds, stroke); }))
+        return;
     if (!withinRasterLimits(bounds, player.surface())) {
         QPainterPath figure;
         figure.addPolygon(QPolygonF(QList<QPointF>(vertices.begin(), vertices.end())));
@@ -330,7 +357,6 @@ void drawOutputPolygon(RecordPlayer& player, std::span<const QPointF> vertices)
         drawOutputFigure(player, figure, Paint::FillAndStroke);
         return;
     }
-    const StrokeStyle stroke = currentStroke(player);
     const Qt::FillRule rule = fillRule(player);
     std::optional<Rop2Painter> rop;
     // The placed fill reaches a few pixels past the vertices at most (kMaxVertexShift).

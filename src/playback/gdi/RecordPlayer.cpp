@@ -54,6 +54,7 @@ RecordPlayer::RecordPlayer(const Metafile& metafile, QPainter& painter, const QR
     pageBounds_ = surface_ & QRectF(page.boundingRect());
     if (!target || !page.boundingRect().contains(QRect(0, 0, target->width(), target->height())))
         initialClip_.intersect(ClipArea::pixels(page));
+    initialClipBounds_ = initialClip_.isEverything() ? surface_ : QRectF(initialClip_.region().boundingRect());
     selectDefaults();
 }
 
@@ -186,6 +187,18 @@ QRectF RecordPlayer::pageVisibleBounds() const
             visible &= QRectF(clip->region().boundingRect());
     }
     return visible;
+}
+
+bool RecordPlayer::canShow(const QRectF& reach) const
+{
+    if (!visibleValid_) {
+        visible_ = pageVisibleBounds() & initialClipBounds_;
+        visibleValid_ = true;
+    }
+    // Both boxes are normalized, and this is asked for every figure: QRectF::intersects would
+    // normalize them again.
+    return reach.left() < visible_.right() && visible_.left() < reach.right() && reach.top() < visible_.bottom()
+        && visible_.top() < reach.bottom();
 }
 
 void RecordPlayer::applyClip()

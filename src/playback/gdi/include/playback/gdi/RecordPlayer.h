@@ -62,6 +62,12 @@ public:
     // painter's clip, so that a painter clipped to some rows of the page draws them exactly as
     // a painter over the whole page does.
     QRectF pageVisibleBounds() const;
+    // Whether drawing that stays within `reach` (output pixels, a normalized box, perhaps of no
+    // width or height) can change a pixel: it meets the page's visible bounds and the box of
+    // the clip the painter came with (a band of the page). Drawing that cannot is left out
+    // before any of its work: a band of a page then pays only for the figures that cross its
+    // rows.
+    bool canShow(const QRectF& reach) const;
 
     // SaveDC and RestoreDC. A relative index counts back from the newest saved state; an
     // index outside the stack is ignored. The depth is capped.
@@ -79,7 +85,11 @@ public:
 
     // Clipping: handlers change dc().clip or dc().metaClip, then call clipChanged(); the
     // painter's clip follows before the next drawing.
-    void clipChanged() { clipValid_ = false; }
+    void clipChanged()
+    {
+        clipValid_ = false;
+        visibleValid_ = false;
+    }
     // For handlers that set the painter's clip themselves: the state's clip is put back in
     // full before the next drawing.
     void painterClipChanged()
@@ -147,6 +157,10 @@ private:
     // The painter's clip when playback started, in device pixels: the metafile's clipping is
     // confined to it.
     ClipArea initialClip_ = ClipArea::everything();
+    QRectF initialClipBounds_;
+    // What canShow tests against, kept until the clip changes: asked for every figure.
+    mutable bool visibleValid_ = false;
+    mutable QRectF visible_;
     PainterClip painterClip_;
 };
 
