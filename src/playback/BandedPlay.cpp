@@ -3,6 +3,7 @@
 #include "BandChoice.h"
 #include "PageClear.h"
 #include "playback/base/Deadline.h"
+#include "playback/gdi/SharedPlacements.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -29,7 +30,7 @@ public:
              CoarseClock::time_point end, BandStart start)
         : bits_(bitmap.bits()), width_(bitmap.width()), height_(bitmap.height()),
           bytesPerLine_(bitmap.bytesPerLine()), format_(bitmap.format()), page_(page), destination_(destination),
-          picture_(picture), end_(end), start_(start), stats_(std::size_t(bands)),
+          picture_(picture), end_(end), start_(start), stats_(std::size_t(bands)), placements_(bands),
           rows_(std::clamp(int(std::ceil(destination.bottom())), 1, bitmap.height()))
     {
     }
@@ -69,8 +70,10 @@ private:
         return QRect(0, top, width_, bottom - top);
     }
 
-    PlaybackStats playBand(int band) const
+    PlaybackStats playBand(int band)
     {
+        // Every band places the page's bitmaps alike: the first to reach one decodes it for all.
+        SharedPlacements::Scope sharedBitmaps(placements_);
         // A view of the same pixels: an image has one painter at a time, its memory any number.
         QImage view(bits_, width_, height_, bytesPerLine_, format_);
         const QRect rows = bandRect(band);
@@ -94,6 +97,7 @@ private:
     CoarseClock::time_point end_;
     BandStart start_;
     std::vector<PlaybackStats> stats_;
+    SharedPlacements placements_;
     int rows_;
     std::atomic<int> next_ = 0;
     std::mutex mutex_;

@@ -405,4 +405,40 @@ TEST(DibDecoder, DecodesPartsDecimatedAndScanBands)
     EXPECT_EQ(red(decoded->image)[0], std::vector<int>(8, 7));
 }
 
+// Averaged blocks, the last ones cut short by the bitmap's right and bottom edges (7 x 5 in
+// blocks of 3 x 2), in every channel: each pixel is its block's mean, rounded, as worked out
+// from the pixels decoded one for one.
+TEST(DibDecoder, AveragesBlocksChannelByChannel)
+{
+    std::vector<std::vector<QRgb>> picture(5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture[std::size_t(y)].push_back(qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, 255 - x * y * 7));
+    for (const Dib& dib : {rgbDib(24, picture), rgbDib(32, picture)}) {
+        const auto whole = decode(dib);
+        emf::DibDecodeOptions averaged;
+        averaged.stepX = 3;
+        averaged.stepY = 2;
+        averaged.reduce = emf::DibReduce::Average;
+        const auto decoded = decode(dib, averaged);
+        ASSERT_TRUE(whole && decoded);
+        ASSERT_EQ(decoded->image.size(), QSize(3, 3));
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                int sums[3] = {}, n = 0;
+                for (int y = 2 * j; y < std::min(5, 2 * j + 2); ++y) {
+                    for (int x = 3 * i; x < std::min(7, 3 * i + 3); ++x, ++n) {
+                        const QRgb v = whole->image.pixel(x, y);
+                        sums[0] += qRed(v);
+                        sums[1] += qGreen(v);
+                        sums[2] += qBlue(v);
+                    }
+                }
+                const QRgb want = qRgb((sums[0] + n / 2) / n, (sums[1] + n / 2) / n, (sums[2] + n / 2) / n);
+                EXPECT_EQ(decoded->image.pixel(i, j), want) << "block " << i << "," << j;
+            }
+        }
+    }
+}
+
 } // namespace

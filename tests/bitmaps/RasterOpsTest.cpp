@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -150,6 +151,36 @@ TEST(RasterOps, SourceRowsFollowEveryOperation)
             const QRgb want = x == kClear ? before.pixel(x, 0)
                                           : 0xFF000000 | apply(std::uint8_t(op), kP, source.pixel(x, 0), before.pixel(x, 0));
             ASSERT_EQ(target.pixel(x, 0), want) << "operation " << op << " at " << x;
+        }
+    }
+}
+
+// A ROP2 layer row: runs of drawn (opaque) and untouched (transparent) pixels of every length
+// around four, a blended pixel among drawn ones, and a row that does not end on a multiple of
+// four. Every mix mode lands as apply() gives it on each drawn pixel and leaves untouched ones.
+TEST(RasterOps, LayerRowsFollowEveryMixMode)
+{
+    const char* row = "##..####.....###b##.#....######."; // '#' drawn, '.' untouched, 'b' blended
+    const int width = int(std::strlen(row)) - 1;
+    QImage layer(width, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage before(width, 1, QImage::Format_RGB32);
+    for (int x = 0; x < width; ++x) {
+        const QRgb drawn = 0xFF000000 | (kP ^ std::uint32_t(x * 0x010203));
+        layer.setPixel(x, 0, row[x] == '#' ? drawn : row[x] == 'b' ? qRgba(0x40, 0x20, 0x10, 0x80) : 0u);
+        before.setPixel(x, 0, 0xFF000000 | (kD ^ std::uint32_t(x * 0x030201)));
+    }
+    for (std::uint32_t mode = 1; mode <= 16; ++mode) {
+        QImage target = before;
+        emf::RasterInputs inputs;
+        inputs.op = emf::rop::fromRop2(mode);
+        inputs.pattern = &layer;
+        emf::applyRaster(target, target.rect(), inputs);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == 'b')
+                continue;
+            const QRgb want = row[x] == '.' ? before.pixel(x, 0)
+                                            : 0xFF000000 | apply(inputs.op, layer.pixel(x, 0), 0, before.pixel(x, 0));
+            ASSERT_EQ(target.pixel(x, 0), want) << "mode " << mode << " at " << x;
         }
     }
 }

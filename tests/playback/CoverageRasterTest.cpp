@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <random>
 #include <optional>
 #include <string>
 #include <utility>
@@ -254,6 +256,54 @@ TEST(CoverageRaster, FillsThroughThePaintersClipAsQtDoes)
 
 } // namespace
 
+// A translucent colour lands on every pixel as the colour scaled by the pixel's coverage laid
+// over it (as the painter's source-over lays a premultiplied colour), whether the pixel is in
+// a span or a run, four at a time or one: figures whose edges give every level of coverage,
+// and long runs of partial rows, over a background of every channel value.
+TEST(CoverageRaster, TranslucentColoursLayEveryPixelAsOneAtATime)
+{
+    auto scaled = [](QRgb c, int a) {
+        return qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255, (qBlue(c) * a + 127) / 255,
+                     (qAlpha(c) * a + 127) / 255);
+    };
+    const std::vector<std::vector<QPointF>> figures = {
+        {{1.5, 0.25}, {250.5, 3.75}, {200.25, 40.5}, {3.5, 38.75}},
+        {{120, 0.5}, {150.3, 38.2}, {0.2, 14.6}, {255.7, 11.1}, {21.4, 39.3}},
+        {{0.5, 0.5}, {255.5, 0.5}, {255.5, 1.25}, {0.5, 39.9}},
+    };
+    QImage background(256, 40, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(x, (x * 37 + y * 11) & 255, (255 - x + y * 5) & 255));
+    for (const QColor& colour : {QColor(200, 30, 90, 1), QColor(20, 240, 120, 77), QColor(255, 255, 255, 128),
+                                 QColor(0, 0, 0, 200), QColor(90, 150, 10, 254)}) {
+        const QRgb premultiplied = qPremultiply(colour.rgba());
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            QImage image = background;
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ASSERT_TRUE(emf::fillSolid(painter, figures[f], Qt::WindingFill, colour));
+            }
+            const CoverageMap coverage = rasterize({figures[f]}, image.rect(), Qt::WindingFill);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const auto found = coverage.alpha.find({x, y});
+                    const QRgb under = background.pixel(x, y);
+                    QRgb want = under;
+                    if (found != coverage.alpha.end() && found->second != 0) {
+                        const QRgb source = scaled(premultiplied, found->second);
+                        const QRgb rest = scaled(under, 255 - qAlpha(source));
+                        want = qRgba(qRed(source) + qRed(rest), qGreen(source) + qGreen(rest),
+                                     qBlue(source) + qBlue(rest), qAlpha(source) + qAlpha(rest));
+                    }
+                    ASSERT_EQ(image.pixel(x, y), want) << "figure " << f << ", alpha " << colour.alpha() << " at " << x
+                                                       << "," << y;
+                }
+        }
+    }
+}
+
 // A painter clipped to a part of the page (a band drawn on a thread of its own, or the page's
 // own clip) must give that part the coverage a painter over the whole page gives it: the sums
 // may not change with the rows or columns the box starts at. The figures are a page's slanted
@@ -293,4 +343,187 @@ TEST(CoverageRaster, PixelsCoverAlikeWhereverTheClipCutsTheFigure)
             }
         }
     }
+}
+
+// The rasterizer's speed-ups must not move a pixel: these figures cover every way an edge
+// crosses its rows (within a column, across a few or many, vertical on and off whole pixels,
+// across the box's sides and left of it, starting and ending inside rows, over several bands)
+// and every way a row is handed over (varying spans, runs of partial, full and no coverage,
+// gaps either side of the shortest run), under both rules, opaque and translucent, through a
+// clip region. Each is drawn over a background where every pixel differs, and the image is
+// checked against its fingerprint from before.
+namespace pinned {
+
+// FNV-1a over bytes.
+std::uint64_t fingerprint(const void* data, std::size_t size, std::uint64_t hash = 1469598103934665603ull)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+std::uint64_t fingerprint(const QImage& image)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < image.height(); ++y)
+        hash = fingerprint(image.constScanLine(y), std::size_t(image.width()) * 4, hash);
+    return hash;
+}
+
+// Points from a fixed sequence (mt19937's output is the same everywhere), in [0, 1).
+class Points {
+public:
+    double next() { return double(generator_() >> 5) / double(1u << 27); }
+    QPointF within(const QRectF& r) { return {r.left() + next() * r.width(), r.top() + next() * r.height()}; }
+    // On the 1/64 grid, where areas come out on exact halves more often.
+    QPointF onGrid(const QRectF& r) { const QPointF p = within(r); return {std::round(p.x() * 64) / 64, std::round(p.y() * 64) / 64}; }
+
+private:
+    std::mt19937 generator_{12345};
+};
+
+QImage background()
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 5 + x * 3) & 255, (x * y) & 255));
+    return image;
+}
+
+struct Picture {
+    const char* name;
+    std::function<void(QPainter&, Points&)> draw;
+    std::uint64_t expected;
+};
+
+std::vector<QPointF> polygon(Points& points, int corners, const QRectF& within, bool grid)
+{
+    std::vector<QPointF> p;
+    for (int i = 0; i < corners; ++i)
+        p.push_back(grid ? points.onGrid(within) : points.within(within));
+    return p;
+}
+
+// Many small figures, as a page of thousands has them.
+void smallFigures(QPainter& painter, Points& points, Qt::FillRule rule, const QColor& colour, bool grid)
+{
+    for (int i = 0; i < 300; ++i) {
+        const QPointF at = points.within(QRectF(-10, -10, 330, 250));
+        const double size = 1 + points.next() * (i % 3 == 0 ? 40 : 8);
+        const auto figure = polygon(points, 3 + i % 5, QRectF(at, QSizeF(size, size * (0.5 + points.next() * 3))), grid);
+        EXPECT_TRUE(emf::fillSolid(painter, figure, rule, colour));
+    }
+}
+
+std::vector<Picture> pictures()
+{
+    const QColor opaque(20, 60, 200), translucent(200, 30, 90, 100);
+    return {
+        {"small figures, winding, opaque",
+         [=](QPainter& p, Points& r) { smallFigures(p, r, Qt::WindingFill, opaque, false); }, 11485653944129948860u},
+        {"small figures on the grid, odd-even, translucent",
+         [=](QPainter& p, Points& r) { smallFigures(p, r, Qt::OddEvenFill, translucent, true); }, 16346288595816476309u},
+        {"large self-crossing figures",
+         [=](QPainter& p, Points& r) {
+             for (int i = 0; i < 6; ++i)
+                 EXPECT_TRUE(emf::fillSolid(p, polygon(r, 7 + i, QRectF(-40, -30, 400, 300), i % 2 == 0),
+                                            i < 3 ? Qt::WindingFill : Qt::OddEvenFill, i % 2 ? translucent : opaque));
+         }, 17120899344135176560u},
+        {"vertical and level sides, on and off whole pixels",
+         [=](QPainter& p, Points&) {
+             for (double x : {10.0, 40.5, 70.25, 100.75, 130.0 + 1.0 / 3}) {
+                 const std::vector<QPointF> slab{{x, 3.5}, {x + 21, 3.5}, {x + 21, 200.25}, {x, 230}};
+                 EXPECT_TRUE(emf::fillSolid(p, slab, Qt::WindingFill, opaque));
+                 const std::vector<QPointF> upwards{{x + 5, 238}, {x + 5, 1.75}, {x + 14.5, 20}, {x + 14.5, 210}};
+                 EXPECT_TRUE(emf::fillSolid(p, upwards, Qt::WindingFill, translucent));
+             }
+             // Rectangles along the axes, whole and partial.
+             for (const QRectF& rect : {QRectF(200.5, 10.25, 80, 30.5), QRectF(210, 60, 40, 40), QRectF(-5.5, 150.5, 330, 7.75),
+                                        QRectF(250.2, 120.7, 0.4, 60.1)})
+                 EXPECT_TRUE(emf::fillSolid(p, std::vector<QPointF>{rect.topLeft(), rect.topRight(), rect.bottomRight(),
+                                                                    rect.bottomLeft()},
+                                            Qt::WindingFill, opaque));
+         }, 18123540906968396816u},
+        {"thin slivers, steep and shallow",
+         [=](QPainter& p, Points& r) {
+             for (int i = 0; i < 40; ++i) {
+                 const QPointF a = r.within(QRectF(-20, -20, 360, 280)), b = r.within(QRectF(-20, -20, 360, 280));
+                 const double w = 0.3 + r.next() * 1.5;
+                 EXPECT_TRUE(emf::fillSolid(p, std::vector<QPointF>{a, b, b + QPointF(w, 0.2), a + QPointF(w, 0)},
+                                            Qt::WindingFill, i % 3 ? opaque : translucent));
+             }
+         }, 13349558439900037855u},
+        {"gaps across a row, short and long",
+         [=](QPainter& p, Points&) {
+             QPainterPath teeth;
+             for (int i = 0; i < 24; ++i) {
+                 const double x = 3.5 + i * (6 + i);
+                 teeth.moveTo(x, 5.5 + i);
+                 teeth.lineTo(x + 4.25, 4.75);
+                 teeth.lineTo(x + 3 + i % 4, 180.5 - i);
+                 teeth.lineTo(x - 0.5, 170);
+             }
+             EXPECT_TRUE(emf::fillSolid(p, teeth, opaque));
+         }, 7008079727415148591u},
+        {"curves",
+         [=](QPainter& p, Points& r) {
+             for (int i = 0; i < 8; ++i) {
+                 QPainterPath path;
+                 path.moveTo(r.within(QRectF(0, 0, 320, 240)));
+                 for (int j = 0; j < 3; ++j)
+                     path.cubicTo(r.within(QRectF(-30, -30, 380, 300)), r.within(QRectF(-30, -30, 380, 300)),
+                                  r.within(QRectF(0, 0, 320, 240)));
+                 path.setFillRule(i % 2 ? Qt::OddEvenFill : Qt::WindingFill);
+                 EXPECT_TRUE(emf::fillSolid(p, path, i % 3 ? opaque : translucent));
+                 EXPECT_TRUE(emf::fillSolidWithQtCurves(p, path.translated(3.3, 1.1), opaque));
+             }
+         }, 14132070830583379444u},
+        {"through a clip region",
+         [=](QPainter& p, Points& r) {
+             p.setClipRegion(QRegion(5, 5, 100, 100) + QRegion(150, 20, 60, 200) + QRegion(40, 150, 280, 30));
+             smallFigures(p, r, Qt::WindingFill, translucent, false);
+             EXPECT_TRUE(emf::fillSolid(p, polygon(r, 9, QRectF(-40, -30, 400, 300), false), Qt::WindingFill, opaque));
+         }, 10766450310619204576u},
+        {"a hatch brush",
+         [=](QPainter& p, Points& r) {
+             for (int i = 0; i < 30; ++i)
+                 EXPECT_TRUE(emf::fillBrushed(p, polygon(r, 5, QRectF(r.within(QRectF(-20, -20, 320, 240)), QSizeF(60, 80)), false),
+                                              Qt::WindingFill, QBrush(opaque, Qt::DiagCrossPattern)));
+         }, 4789183801551048442u},
+    };
+}
+
+} // namespace pinned
+
+TEST(CoverageRaster, DrawsEveryFigureAsBefore)
+{
+    const QImage start = pinned::background();
+    for (const pinned::Picture& picture : pinned::pictures()) {
+        QImage image = start;
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            pinned::Points points;
+            picture.draw(painter, points);
+        }
+        EXPECT_EQ(pinned::fingerprint(image), picture.expected) << picture.name;
+    }
+}
+
+// The same, of the coverage itself, for a box whose corner lies left of and above the origin.
+TEST(CoverageRaster, CoversAsBeforeLeftOfTheOrigin)
+{
+    pinned::Points points;
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<Outline> figure{pinned::polygon(points, 4 + i % 4, QRectF(-60, -50, 90, 120), i % 2 == 0)};
+        const CoverageMap map = rasterize(figure, QRect(-40, -30, 60, 80), i % 3 ? Qt::WindingFill : Qt::OddEvenFill);
+        for (const auto& [pixel, alpha] : map.alpha) {
+            const int entry[3] = {pixel.first, pixel.second, alpha};
+            hash = pinned::fingerprint(entry, sizeof entry, hash);
+        }
+    }
+    EXPECT_EQ(hash, 12700748715991138556u);
 }

@@ -3,6 +3,7 @@
 #include "BrushStyle.h"
 #include "NearestPlacement.h"
 #include "playback/gdi/RecordPlayer.h"
+#include "playback/gdi/SharedPlacements.h"
 #include "playback/geometry/OutputGeometry.h"
 #include "playback/raster/RasterOps.h"
 
@@ -25,6 +26,9 @@ constexpr int kMaxStep = 1 << 20;
 constexpr std::uint32_t kBlackOnWhite = 1, kWhiteOnBlack = 2;
 // Shrunk sources up to this many pixels are averaged while decoding; larger ones are sampled.
 constexpr double kAveragedPixels = 16.0 * 1024 * 1024;
+// Bitmaps of fewer bytes are decoded by each band for itself: waiting for another band to
+// decode one costs more than decoding it.
+constexpr std::size_t kSharedBits = 64 * 1024;
 
 int roundClamped(double v)
 {
@@ -68,9 +72,23 @@ QPointF brushOrigin(const RecordPlayer& player)
     return player.deviceToOutput().map(QPointF(player.dc().brushOrigin.x, player.dc().brushOrigin.y));
 }
 
-// Paints the selected brush over a shape on a painter whose coordinates are output
-// coordinates shifted by offset (the hatch gaps in the background colour when opaque).
-void paintBrush(QPainter& painter, const RecordPlayer& player, const QPainterPath& shape, const QPointF& offset)
+void fillWith(QPainter& painter, const QPainterPath& shape, const QBrush& brush)
+{
+    painter.fillPath(shape, brush);
+}
+
+// Whole pixels are filled as a rectangle: Qt spans it at once, where a path would go through
+// its rasterizer.
+void fillWith(QPainter& painter, const QRect& pixels, const QBrush& brush)
+{
+    painter.fillRect(pixels, brush);
+}
+
+// Paints the selected brush over a shape (a path, or whole pixels) on a painter whose
+// coordinates are output coordinates shifted by offset (the hatch gaps in the background
+// colour when opaque).
+template <typename Shape>
+void paintBrush(QPainter& painter, const RecordPlayer& player, const Shape& shape, const QPointF& offset)
 {
     const BrushObject& brushObject = *player.dc().brush;
     const QBrush brush = toQBrush(player, brushObject);
@@ -78,9 +96,9 @@ void paintBrush(QPainter& painter, const RecordPlayer& player, const QPainterPat
         return;
     painter.setPen(Qt::NoPen);
     if (hatchNeedsBackground(player, brushObject))
-        painter.fillPath(shape, player.color(player.dc().backgroundColor));
+        fillWith(painter, shape, player.color(player.dc().backgroundColor));
     painter.setBrushOrigin(brushOrigin(player) - offset);
-    painter.fillPath(shape, brush);
+    fillWith(painter, shape, brush);
 }
 
 QPainterPath areaPath(const RecordPlayer& player, const OutputArea& area)
@@ -136,6 +154,8 @@ void fillArea(RecordPlayer& player, const OutputArea& area, std::optional<QColor
         painter.fillRect(*area.pixels, *color);
     else if (color)
         painter.fillPath(areaPath(player, area), *color);
+    else if (area.pixels)
+        paintBrush(painter, player, *area.pixels, QPointF());
     else
         paintBrush(painter, player, areaPath(player, area), QPointF());
 }
@@ -260,27 +280,56 @@ SourceOptions blitSourceOptions(const RecordPlayer& player, const DibBits& bitma
     return options;
 }
 
-std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitmap, const BlitPlacement& placement,
-                                       const SourceOptions& options, bool& malformed)
+namespace {
+
+// The key a placement is shared between bands under (see SharedPlacements).
+PlacementKey placementKey(const DibBits& bitmap, const BlitPlacement& placement, const SourceOptions& options,
+                          const QRectF& pageVisible, std::uint32_t stretchMode)
+{
+    PlacementKey key;
+    key.info = bitmap.info.data();
+    key.infoSize = bitmap.info.size();
+    key.bits = bitmap.bits.data();
+    key.bitsSize = bitmap.bits.size();
+    key.usage = bitmap.usage;
+    if (bitmap.usage != dib::kRgbColors) {
+        for (const PaletteEntry& e : options.colors.palette)
+            key.palette.push_back(std::uint32_t(e.flags) << 24 | e.red << 16 | e.green << 8 | e.blue);
+    }
+    key.monochrome = options.colors.monochrome;
+    key.alpha = options.alpha;
+    key.monochromeReduce = options.monochromeReduce;
+    key.transparent = options.transparent;
+    key.startScan = options.startScan;
+    key.scanCount = options.scanCount;
+    const QRectF& r = placement.source;
+    key.source = {r.x(), r.y(), r.width(), r.height()};
+    const QTransform& t = placement.sourceToOutput;
+    key.toOutput = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()};
+    key.visible = {pageVisible.x(), pageVisible.y(), pageVisible.width(), pageVisible.height()};
+    key.stretchMode = stretchMode;
+    return key;
+}
+
+// The part of the bitmap that can show on the page's visible bounds, decoded and placed.
+Placed placeVisible(const DibBits& bitmap, const BlitPlacement& placement, const SourceOptions& options,
+                    const QRectF& pageVisible, std::uint32_t stretchMode)
 {
     const auto header = readDibHeader(bitmap.info);
-    if (!header) {
-        malformed = true;
-        return std::nullopt;
-    }
+    if (!header)
+        return {std::nullopt, true};
     const QTransform& toOutput = placement.sourceToOutput;
     bool invertible = false;
     const QTransform toSource = toOutput.inverted(&invertible);
     if (!invertible || placement.source.isEmpty())
-        return std::nullopt;
-    player.beginDrawing(QTransform());
-    QRectF visible = toSource.mapRect(player.pageVisibleBounds()).adjusted(-2, -2, 2, 2) & placement.source;
+        return {};
+    QRectF visible = toSource.mapRect(pageVisible).adjusted(-2, -2, 2, 2) & placement.source;
     if (!header->compressed() || header->compression == dib::kRle4 || header->compression == dib::kRle8)
         visible &= QRectF(0, 0, header->width, header->height);
     else
         visible &= QRectF(0, 0, dib::kMaxSide, dib::kMaxSide); // the embedded image clips the rest
     if (visible.isEmpty())
-        return std::nullopt;
+        return {};
 
     const double scaleX = scaleAlong(toOutput, true);
     const double scaleY = scaleAlong(toOutput, false);
@@ -291,7 +340,6 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
     decode.scanCount = options.scanCount;
     bool smooth = false;
     if (scaleX < 0.999 || scaleY < 0.999) {
-        const std::uint32_t stretchMode = player.dc().stretchBltMode;
         const bool mono = header->bitCount == 1;
         if (options.monochromeReduce && mono && (stretchMode == kBlackOnWhite || stretchMode == kWhiteOnBlack)) {
             // BLACKONWHITE keeps black pixels of a shrunk monochrome bitmap, WHITEONBLACK white
@@ -315,10 +363,8 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
         }
     }
     auto decoded = decodeDib(bitmap, options.colors, decode);
-    if (!decoded) {
-        malformed = true;
-        return std::nullopt;
-    }
+    if (!decoded)
+        return {std::nullopt, true};
     if (options.transparent)
         decoded->image = keyedOut(std::move(decoded->image), *options.transparent);
 
@@ -334,7 +380,7 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
     if (placed.area.pixels) {
         const QRect pixels = *placed.area.pixels;
         if (pixels.isEmpty())
-            return std::nullopt;
+            return {};
         const bool mirrorX = placed.imageToOutput.m11() < 0;
         const bool mirrorY = placed.imageToOutput.m22() < 0;
         if (smooth && pixels.width() < iw && pixels.height() < ih) {
@@ -348,7 +394,27 @@ std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitm
                                           mirrorX ? pixels.left() + pixels.width() : pixels.left(),
                                           mirrorY ? pixels.top() + pixels.height() : pixels.top());
     }
-    return placed;
+    return {std::move(placed), false};
+}
+
+} // namespace
+
+std::optional<PlacedImage> placeSource(RecordPlayer& player, const DibBits& bitmap, const BlitPlacement& placement,
+                                       const SourceOptions& options, bool& malformed)
+{
+    player.beginDrawing(QTransform());
+    const QRectF pageVisible = player.pageVisibleBounds();
+    const std::uint32_t stretchMode = player.dc().stretchBltMode;
+    Placed placed;
+    SharedPlacements* shared = SharedPlacements::current();
+    if (shared && bitmap.bits.size() >= kSharedBits) {
+        placed = shared->take(placementKey(bitmap, placement, options, pageVisible, stretchMode),
+                              [&] { return placeVisible(bitmap, placement, options, pageVisible, stretchMode); });
+    } else {
+        placed = placeVisible(bitmap, placement, options, pageVisible, stretchMode);
+    }
+    malformed = malformed || placed.malformed;
+    return std::move(placed.image);
 }
 
 void drawPlaced(RecordPlayer& player, const PlacedImage& placed, double opacity)
@@ -442,9 +508,7 @@ void rasterBlit(RecordPlayer& player, const OutputArea& area, std::uint32_t rop,
         if (patternImage) {
             patternBand = transparentImage(band.size());
             QPainter p(&patternBand);
-            QPainterPath all;
-            all.addRect(QRectF(patternBand.rect()));
-            paintBrush(p, player, all, band.topLeft());
+            paintBrush(p, player, patternBand.rect(), band.topLeft());
             inputs.pattern = &patternBand;
         }
         applyRaster(*target, band, inputs);

@@ -182,13 +182,33 @@ class SolidBlend {
 public:
     explicit SolidBlend(QRgb premultiplied) : color_(premultiplied), opaque_(qAlpha(premultiplied) == 255) {}
 
-    void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
+    Q_ALWAYS_INLINE void blend(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
         if (opaque_) {
             blendOpaque(pixels, alpha, count);
             return;
         }
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(color_)), zero);
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t alphas;
+            std::memcpy(&alphas, alpha + i, sizeof alphas);
+            if (alphas == 0)
+                continue;
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(alphas)), zero);
+            const __m128i pairs = _mm_unpacklo_epi16(a, a);
+            auto* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i destination = _mm_loadu_si128(at);
+            const __m128i low = overTwo(_mm_unpacklo_epi8(destination, zero),
+                                        scaledTwo(color, _mm_unpacklo_epi32(pairs, pairs)));
+            const __m128i high = overTwo(_mm_unpackhi_epi8(destination, zero),
+                                         scaledTwo(color, _mm_unpackhi_epi32(pairs, pairs)));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < count; ++i)
             if (alpha[i] != 0)
                 pixels[i] = over(pixels[i], scaledPixel(color_, alpha[i]));
     }
@@ -200,16 +220,49 @@ public:
             return;
         }
         const QRgb source = scaledPixel(color_, alpha);
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i sources = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
+        for (; i + 4 <= count; i += 4) {
+            auto* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i destination = _mm_loadu_si128(at);
+            const __m128i low = overTwo(_mm_unpacklo_epi8(destination, zero), sources);
+            const __m128i high = overTwo(_mm_unpackhi_epi8(destination, zero), sources);
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < count; ++i)
             pixels[i] = over(pixels[i], source);
     }
 
 private:
     static QRgb over(QRgb destination, QRgb source) { return source + scaledPixel(destination, 255 - qAlpha(source)); }
 
+#ifdef __SSE2__
+    // scaledPixel() and over() for two pixels, a channel to a 16-bit lane (blue, green, red,
+    // alpha): the products and their rounding fit, and a premultiplied source and what it
+    // leaves of the pixel under it add up to 255 at most, as the packed sums do.
+    static Q_ALWAYS_INLINE __m128i divided255(__m128i v)
+    {
+        return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(257));
+    }
+    static Q_ALWAYS_INLINE __m128i scaledTwo(__m128i channels, __m128i a)
+    {
+        return divided255(_mm_mullo_epi16(channels, a));
+    }
+    static Q_ALWAYS_INLINE __m128i overTwo(__m128i destination, __m128i source)
+    {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_add_epi16(source, scaledTwo(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+    }
+#endif
+
     // mixedPixel() four pixels at a time, a channel to a 16-bit lane (the sums fit: 255 * 255
     // plus the rounding), and none where all four are outside (alpha 0) or all inside (255),
-    // the pixels of most spans.
+    // the pixels of most spans. The rounded division by 255, (t + (t >> 8)) >> 8 of the sum t
+    // with its rounding, is (t * 257) >> 16 for every t up to 255 * 255 + 128: one multiply.
     Q_ALWAYS_INLINE void blendOpaque(QRgb* pixels, const std::uint8_t* alpha, int count) const
     {
         int i = 0;
@@ -217,12 +270,12 @@ private:
         const __m128i four = _mm_set1_epi32(int(color_));
         const __m128i zero = _mm_setzero_si128();
         const __m128i color = _mm_unpacklo_epi8(four, zero);
-        const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80);
+        const __m128i full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(0x80), by257 = _mm_set1_epi16(257);
         auto mix = [&](__m128i destination, __m128i a) {
             __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(color, a),
                                                       _mm_mullo_epi16(destination, _mm_sub_epi16(full, a))),
                                         rounding);
-            return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+            return _mm_mulhi_epu16(sum, by257);
         };
         for (; i + 4 <= count; i += 4) {
             std::uint32_t alphas;

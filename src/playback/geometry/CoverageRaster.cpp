@@ -61,20 +61,20 @@ void CoverageRaster::closeFigure()
     current_ = start_;
 }
 
-void CoverageRaster::touch(int row, int first, int last)
+inline void CoverageRaster::touch(int row, int first, int last)
 {
     rowFirst_[row] = std::min(rowFirst_[row], first);
     rowLast_[row] = std::max(rowLast_[row], last);
     std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
-    const int firstWord = first / 64, lastWord = last / 64;
-    const std::uint64_t from = ~std::uint64_t(0) << (first % 64);
-    const std::uint64_t to = ~std::uint64_t(0) >> (63 - last % 64);
-    if (firstWord == lastWord) {
+    const unsigned firstWord = wordOf(first), lastWord = wordOf(last);
+    const std::uint64_t from = ~std::uint64_t(0) << (unsigned(first) % 64);
+    const std::uint64_t to = ~std::uint64_t(0) >> (63 - unsigned(last) % 64);
+    if (firstWord == lastWord) [[likely]] {
         words[firstWord] |= from & to;
         return;
     }
     words[firstWord] |= from;
-    for (int w = firstWord + 1; w < lastWord; ++w)
+    for (unsigned w = firstWord + 1; w < lastWord; ++w)
         words[w] = ~std::uint64_t(0);
     words[lastWord] |= to;
 }
@@ -86,8 +86,10 @@ inline void CoverageRaster::touchPair(int row, int k)
     rowFirst_[row] = std::min(rowFirst_[row], k);
     rowLast_[row] = std::max(rowLast_[row], k + 1);
     std::uint64_t* words = touched_.data() + std::size_t(row) * words_;
-    words[k / 64] |= std::uint64_t(1) << (k % 64);
-    words[(k + 1) / 64] |= std::uint64_t(1) << ((k + 1) % 64);
+    const unsigned word = wordOf(k), bit = unsigned(k) % 64;
+    words[word] |= std::uint64_t(3) << bit;
+    if (bit == 63) [[unlikely]]
+        words[word + 1] |= 1;
 }
 
 void CoverageRaster::addEdge(QPointF a, QPointF b)
@@ -133,10 +135,17 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
     const double y1 = std::min(e.bottom, double(box_.top() + bottom));
     if (y0 >= y1)
         return;
+    // x along the edge only grows (or only falls) with y, rounded as it is: where its ends in
+    // the band lie inside the box, every row's part of it does.
+    const double xTop = e.x + y0 * e.dxdy, xBottom = e.x + y1 * e.dxdy;
+    const double left = box_.left(), right = left + width_;
+    if (left >= 0 && std::min(xTop, xBottom) >= left && std::max(xTop, xBottom) < right) {
+        addLineInside(e, firstRow, y0, y1, xTop);
+        return;
+    }
     int row = int(std::floor(y0));
     double from = y0;
-    double x0 = e.x + from * e.dxdy;
-    const double left = box_.left(), right = left + width_;
+    double x0 = xTop;
     while (from < y1) {
         const double to = std::min(y1, double(row + 1));
         const double x1 = e.x + to * e.dxdy;
@@ -158,6 +167,123 @@ void CoverageRaster::addLine(const Edge& e, int top, int bottom)
         from = to;
         x0 = x1;
         ++row;
+    }
+}
+
+// The part of an edge from x0 to x1 (in the columns floor0 to floor1, two or more, all in the
+// box) of height h (more than 0) and its sign apart. The first and last columns gain their
+// parts of h, those between h / span more each than the one before. Every gain is h times a
+// part of 1 at most, and fixed(-a) is -fixed(a) exactly: the sums are those of the signed
+// height. Two columns (the most common case of a shallow edge) go without the steps between.
+Q_ALWAYS_INLINE void CoverageRaster::addColumns(int row, double x0, double x1, double floor0, double floor1, double h,
+                                std::int32_t sign)
+{
+    std::uint32_t* cells = cells_.data() + std::size_t(row) * stride_;
+    auto signedFixed = [sign](double area) { return std::uint32_t(sign * positiveFixed(area)); };
+    const std::uint32_t whole = signedFixed(h);
+    const double span = x1 - x0;
+    const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
+    const std::uint32_t gainFirst = signedFixed(h * toFirst * toFirst / (2 * span));
+    const std::uint32_t gainLast = signedFixed(h - h * fromLast * fromLast / (2 * span));
+    const int first = int(floor0) - box_.left(), last = int(floor1) - box_.left();
+    std::uint32_t before = gainFirst;
+    cells[first] += before;
+    if (last > first + 1) {
+        const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
+        const double step = h / span;
+        for (int k = first + 1; k < last; ++k) {
+            const std::uint32_t gain = signedFixed(gainSecond + step * (k - first - 1));
+            cells[k] += gain - before;
+            before = gain;
+        }
+    }
+    cells[last] += gainLast - before;
+    cells[last + 1] += whole - gainLast;
+    touch(row, first, last + 1);
+}
+
+// addSpan() for a part of an edge across two columns or more, all in the box, from column 0
+// on, its floors taken by truncation.
+Q_ALWAYS_INLINE void CoverageRaster::addSpanInside(int row, double x0, double x1, double h, std::int32_t sign)
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    addColumns(row, x0, x1, double(int(x0)), double(int(x1)), h, sign);
+}
+
+// addLine() for an edge whose rows all lie inside the box, on columns from 0 on: the same
+// sums, with no test against the box's sides, floors taken by truncation, and the rows
+// between the first and the last (of height 1, so that their whole is one pixel) without the
+// height's product or its sign's choice of rounding. fixed(-a) is -fixed(a) exactly.
+void CoverageRaster::addLineInside(const Edge& e, int firstRow, double y0, double y1, double x0)
+{
+    const int boxLeft = box_.left();
+    const std::int32_t sign = e.direction < 0 ? -1 : 1;
+    int row = int(std::floor(y0));
+    std::uint32_t* cells = cells_.data() + std::size_t(row - firstRow) * stride_;
+    // One row's part, from..to high, from x0 to x1.
+    auto addRow = [&](double from, double to, double x1) __attribute__((always_inline)) {
+        const double least = std::min(x0, x1);
+        const int k = int(least);
+        if (std::max(x0, x1) <= k + 1) {
+            const double height = to - from;
+            const std::uint32_t gain = std::uint32_t(sign * positiveFixed(height * (k + 1 - 0.5 * (x0 + x1))));
+            const int column = k - boxLeft;
+            cells[column] += gain;
+            cells[column + 1] += std::uint32_t(sign * positiveFixed(height)) - gain;
+            touchPair(row - firstRow, column);
+        } else {
+            addSpanInside(row - firstRow, x0, x1, to - from, sign);
+        }
+        x0 = x1;
+        cells += stride_;
+        ++row;
+    };
+    double from = y0;
+    if (y1 > row + 1) {
+        // The first row, then the whole ones.
+        addRow(from, double(row + 1), e.x + double(row + 1) * e.dxdy);
+        const int lastRow = int(std::ceil(y1)) - 1;
+        if (e.dxdy == 0) {
+            addVerticalRows(x0, sign, firstRow, row, lastRow, cells);
+            cells += std::size_t(lastRow - row) * stride_;
+            row = lastRow;
+        }
+        const std::uint32_t whole = std::uint32_t(sign) * kWholePixel;
+        for (double below = row + 1; row < lastRow; ++below) {
+            const double x1 = e.x + below * e.dxdy;
+            const double least = std::min(x0, x1);
+            const int k = int(least);
+            if (std::max(x0, x1) <= k + 1) {
+                const std::uint32_t gain = std::uint32_t(sign * positiveFixed(k + 1 - 0.5 * (x0 + x1)));
+                const int column = k - boxLeft;
+                cells[column] += gain;
+                cells[column + 1] += whole - gain;
+                touchPair(row - firstRow, column);
+            } else {
+                addSpanInside(row - firstRow, x0, x1, 1.0, sign);
+            }
+            x0 = x1;
+            cells += stride_;
+            ++row;
+        }
+        from = double(row);
+    }
+    addRow(from, y1, e.x + y1 * e.dxdy);
+}
+
+// The whole rows [row, lastRow) of a vertical edge at x: every row gains the same.
+void CoverageRaster::addVerticalRows(double x, std::int32_t sign, int firstRow, int row, int lastRow,
+                                     std::uint32_t* cells)
+{
+    const int k = int(x);
+    const std::uint32_t gain = std::uint32_t(sign * positiveFixed(k + 1 - 0.5 * (x + x)));
+    const std::uint32_t rest = std::uint32_t(sign) * kWholePixel - gain;
+    const int column = k - box_.left();
+    for (; row < lastRow; ++row, cells += stride_) {
+        cells[column] += gain;
+        cells[column + 1] += rest;
+        touchPair(row - firstRow, column);
     }
 }
 
@@ -192,31 +318,19 @@ void CoverageRaster::addSpan(int row, double x0, double x1, double h)
         touch(row, k, k + 1);
         return;
     }
-    // The first and last columns gain their parts of h, those between h / span more each than
-    // the one before.
-    const double span = x1 - x0;
     const double floor1 = std::floor(x1);
+    if (floor0 >= left && floor1 < right) {
+        addColumns(row, x0, x1, floor0, floor1, std::abs(h), h < 0 ? -1 : 1);
+        return;
+    }
+    // Across the box's side: the columns inside one by one, each given what addColumns() gives
+    // them.
+    const double span = x1 - x0;
     const double toFirst = floor0 + 1 - x0, fromLast = x1 - floor1;
     const std::uint32_t gainFirst = fixed(h * toFirst * toFirst / (2 * span));
     const std::uint32_t gainLast = fixed(h - h * fromLast * fromLast / (2 * span));
     const double gainSecond = h * (2 * toFirst + 1) / (2 * span);
     const double step = h / span;
-    if (floor0 >= left && floor1 < right) {
-        // Wholly inside the box.
-        const int first = int(floor0) - box_.left(), last = int(floor1) - box_.left();
-        std::uint32_t before = gainFirst;
-        cells[first] += before;
-        for (int k = first + 1; k < last; ++k) {
-            const std::uint32_t gain = fixed(gainSecond + step * (k - first - 1));
-            cells[k] += gain - before;
-            before = gain;
-        }
-        cells[last] += gainLast - before;
-        cells[last + 1] += whole - gainLast;
-        touch(row, first, last + 1);
-        return;
-    }
-    // Across the box's side: the columns inside one by one, each given what it gains above.
     auto gainAt = [&](double column) {
         if (column == floor0)
             return gainFirst;

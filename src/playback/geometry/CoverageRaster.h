@@ -80,20 +80,29 @@ private:
     void addEdge(QPointF a, QPointF b);
     void sortByFirstBand();
     void addLine(const Edge& e, int top, int bottom);
+    void addLineInside(const Edge& e, int firstRow, double y0, double y1, double x0);
+    void addVerticalRows(double x, std::int32_t sign, int firstRow, int row, int lastRow, std::uint32_t* cells);
     void addSpan(int row, double x0, double x1, double h);
+    void addSpanInside(int row, double x0, double x1, double h, std::int32_t sign);
+    void addColumns(int row, double x0, double x1, double floor0, double floor1, double h, std::int32_t sign);
     template <Qt::FillRule rule, typename Sink>
     void sweepBands(Sink& sink);
     template <Qt::FillRule rule, typename Sink>
     void sweepRow(int row, int deviceY, Sink& sink);
     template <typename Sink>
     void sweepRectangle(const QRectF& r, Sink& sink);
+    // The alphas of the cells [from, to), the running sum carried on; the cells from to up to
+    // zeros (untouched) may be summed too.
     template <Qt::FillRule rule>
-    bool sumCells(std::uint32_t* cells, int from, int to, std::uint32_t& sum);
+    bool sumCells(std::uint32_t* cells, int from, int to, int zeros, std::uint32_t& sum);
     void touch(int row, int first, int last);
     void touchPair(int row, int k);
     // The first cell from x on of a row that no edge touched, or that one touched before end.
     int nextUntouched(const std::uint64_t* touched, int x) const;
     static int nextTouched(const std::uint64_t* touched, int x, int end);
+
+    // The word of the touched bits a cell's is in (cells are never left of 0).
+    static unsigned wordOf(int cell) { return unsigned(cell) / 64; }
 
     static constexpr int kAreaBits = 20;
     static constexpr std::uint32_t kWholePixel = std::uint32_t(1) << kAreaBits;
@@ -103,6 +112,9 @@ private:
     {
         return std::uint32_t(std::int32_t(area * kWholePixel + (area < 0 ? -0.5 : 0.5)));
     }
+
+    // fixed() of an area of 0 or more.
+    static std::int32_t positiveFixed(double area) { return std::int32_t(area * kWholePixel + 0.5); }
 
     template <Qt::FillRule rule>
     static std::uint8_t alpha(std::uint32_t sum)
@@ -211,18 +223,23 @@ void CoverageRaster::sweepRow(int row, int deviceY, Sink& sink)
             varying = std::min(nextUntouched(touched, nextRun), end);
             nextRun = varying < end ? nextTouched(touched, varying, end) : end;
         }
-        if (sumCells<rule>(cells, x, varying, sum))
-            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
         // After the last touched cell the coverage stays to the box's right side.
         if (nextRun == end)
             nextRun = width_;
+        if (sumCells<rule>(cells, x, varying, nextRun, sum))
+            sink.span(deviceY, box_.left() + x, std::span<const std::uint8_t>(alphas_.data(), std::size_t(varying - x)));
         const std::uint8_t a = alpha<rule>(sum);
         if (a != 0 && nextRun > varying)
             sink.run(deviceY, box_.left() + varying, nextRun - varying, a);
         x = nextRun;
     }
     cells[width_] = 0;
-    std::fill(touched + first / 64, touched + std::min(rowLast_[row], width_) / 64 + 1, 0);
+    // A figure's row mostly touches a word or two: those stored, any between filled.
+    const unsigned firstWord = wordOf(first), lastWord = wordOf(std::min(rowLast_[row], width_));
+    touched[firstWord] = 0;
+    touched[lastWord] = 0;
+    if (lastWord > firstWord + 1)
+        std::fill(touched + firstWord + 1, touched + lastWord, 0);
 }
 
 template <typename Sink>
@@ -255,7 +272,7 @@ void CoverageRaster::sweepRectangle(const QRectF& r, Sink& sink)
 }
 
 template <Qt::FillRule rule>
-bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, std::uint32_t& sum)
+Q_ALWAYS_INLINE bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, int zeros, std::uint32_t& sum)
 {
     std::uint8_t* alphas = alphas_.data() - from;
     unsigned any = 0;
@@ -268,7 +285,10 @@ bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, std::uint3
     const __m128i half = _mm_set1_epi32(int(kWholePixel / 2));
     __m128i running = _mm_set1_epi32(int(sum));
     __m128i anyLanes = zero;
-    for (; k + 4 <= to; k += 4) {
+    // The last four may reach into the zeros after the span, which leave the sum as it is
+    // and give the alpha of its last cell.
+    const int last = to + 3 <= zeros ? to : to - 3;
+    for (; k < last; k += 4) {
         auto* at = reinterpret_cast<__m128i*>(cells + k);
         __m128i sums = _mm_loadu_si128(at);
         _mm_storeu_si128(at, zero);
@@ -310,27 +330,27 @@ bool CoverageRaster::sumCells(std::uint32_t* cells, int from, int to, std::uint3
 
 inline int CoverageRaster::nextUntouched(const std::uint64_t* touched, int x) const
 {
-    int word = x / 64;
-    std::uint64_t clear = ~touched[word] & (~std::uint64_t(0) << (x % 64));
+    unsigned word = wordOf(x);
+    std::uint64_t clear = ~touched[word] & (~std::uint64_t(0) << (unsigned(x) % 64));
     while (clear == 0) {
-        if (std::size_t(++word) == words_)
+        if (++word == words_)
             return width_ + 1;
         clear = ~touched[word];
     }
-    return word * 64 + std::countr_zero(clear);
+    return int(word * 64 + unsigned(std::countr_zero(clear)));
 }
 
 inline int CoverageRaster::nextTouched(const std::uint64_t* touched, int x, int end)
 {
-    int word = x / 64;
-    std::uint64_t set = touched[word] & (~std::uint64_t(0) << (x % 64));
-    const int lastWord = (end - 1) / 64;
+    unsigned word = wordOf(x);
+    std::uint64_t set = touched[word] & (~std::uint64_t(0) << (unsigned(x) % 64));
+    const unsigned lastWord = wordOf(end - 1);
     while (set == 0) {
         if (++word > lastWord)
             return end;
         set = touched[word];
     }
-    return std::min(word * 64 + std::countr_zero(set), end);
+    return std::min(int(word * 64 + unsigned(std::countr_zero(set))), end);
 }
 
 } // namespace emf

@@ -181,9 +181,14 @@ void decodeRows(const Rows& rows, const Plan& plan, DibReduce reduce, QImage& im
     const int left = plan.source.left();
     const int right = plan.source.right();
     const int bottom = plan.source.bottom();
-    std::vector<std::uint32_t> sums;
-    if (reduce == DibReduce::Average)
-        sums.resize(std::size_t(plan.width) * 4);
+    // Per output pixel: the red and blue sums of its block side by side in 64 bits, green's on
+    // its own (a block holds at most 2^24 pixels), added up a run of pixels at a time.
+    std::vector<std::uint64_t> redBlue;
+    std::vector<std::uint32_t> green;
+    if (reduce == DibReduce::Average) {
+        redBlue.resize(std::size_t(plan.width));
+        green.resize(std::size_t(plan.width));
+    }
     for (int j = 0; j < plan.height; ++j) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
         const int top = plan.source.top() + j * plan.stepY;
@@ -195,24 +200,29 @@ void decodeRows(const Rows& rows, const Plan& plan, DibReduce reduce, QImage& im
         }
         const int last = std::min(bottom, top + plan.stepY - 1);
         if (reduce == DibReduce::Average) {
-            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(redBlue.begin(), redBlue.end(), 0);
+            std::fill(green.begin(), green.end(), 0);
             for (int y = top; y <= last; ++y) {
                 const std::uint8_t* row = rows.row(y);
                 for (int i = 0, x0 = left; i < plan.width; ++i, x0 += plan.stepX) {
-                    std::uint32_t* sum = &sums[std::size_t(i) * 4];
-                    for (int x = x0; x <= std::min(right, x0 + plan.stepX - 1); ++x) {
+                    const int x1 = std::min(right, x0 + plan.stepX - 1);
+                    std::uint64_t rb = 0;
+                    std::uint32_t g = 0;
+                    for (int x = x0; x <= x1; ++x) {
                         const QRgb v = fetch(row, x);
-                        sum[0] += qRed(v);
-                        sum[1] += qGreen(v);
-                        sum[2] += qBlue(v);
-                        sum[3] += 1;
+                        rb += (std::uint64_t(v & 0xFF0000) << 16) | (v & 0xFF);
+                        g += (v >> 8) & 0xFF;
                     }
+                    redBlue[std::size_t(i)] += rb;
+                    green[std::size_t(i)] += g;
                 }
             }
-            for (int i = 0; i < plan.width; ++i) {
-                const std::uint32_t* sum = &sums[std::size_t(i) * 4];
-                const std::uint32_t n = sum[3];
-                out[i] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n), int((sum[2] + n / 2) / n));
+            const auto rowsSummed = std::uint32_t(last - top + 1);
+            for (int i = 0, x0 = left; i < plan.width; ++i, x0 += plan.stepX) {
+                const std::uint32_t n = std::uint32_t(std::min(right, x0 + plan.stepX - 1) - x0 + 1) * rowsSummed;
+                const auto red = std::uint32_t(redBlue[std::size_t(i)] >> 32);
+                const auto blue = std::uint32_t(redBlue[std::size_t(i)]);
+                out[i] = qRgb(int((red + n / 2) / n), int((green[std::size_t(i)] + n / 2) / n), int((blue + n / 2) / n));
             }
             continue;
         }

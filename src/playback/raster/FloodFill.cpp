@@ -9,6 +9,9 @@ namespace emf {
 
 namespace {
 
+// Four pixels (or labels) at once.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
 // How far (largest channel difference) a pixel may be from the surface colour and still be
 // filled, and how close to the border colour it must be to stop the fill.
 constexpr int kSurfaceTolerance = 48;
@@ -25,15 +28,37 @@ struct ColorWindow {
     }
     bool contains(QRgb pixel) const
     {
+        // Without a branch per channel: a search tests most pixels several times.
         const auto width = unsigned(2 * tolerance);
-        return unsigned(qRed(pixel) - red + tolerance) <= width && unsigned(qGreen(pixel) - green + tolerance) <= width
-            && unsigned(qBlue(pixel) - blue + tolerance) <= width;
+        return (unsigned(qRed(pixel) - red + tolerance) <= width) & (unsigned(qGreen(pixel) - green + tolerance) <= width)
+            & (unsigned(qBlue(pixel) - blue + tolerance) <= width);
+    }
+    // The same for four pixels at once: all bits of a lane set where its pixel is inside.
+    FourPixels containsEach(FourPixels pixels) const
+    {
+        const FourPixels width = FourPixels{} + unsigned(2 * tolerance);
+        const FourPixels r = ((pixels >> 16) & 0xFF) + unsigned(tolerance - red);
+        const FourPixels g = ((pixels >> 8) & 0xFF) + unsigned(tolerance - green);
+        const FourPixels b = (pixels & 0xFF) + unsigned(tolerance - blue);
+        return FourPixels((r <= width) & (g <= width) & (b <= width));
     }
 };
 
-// What a search knows of a pixel. Each pixel is tested once: a fill reaches most pixels of
-// its area from three sides (its run and the runs above and below).
-enum SearchState : std::uint8_t { kUntested = 0, kFilled = 1, kRefused = 2, kAccepted = 3 };
+// A search's test: the pixels inside a window of colours (Inside) or those outside it.
+template <bool Inside>
+struct WindowTest {
+    ColorWindow window;
+
+    bool operator()(QRgb pixel) const { return window.contains(pixel) == Inside; }
+    // Whether the four pixels from there on all pass.
+    bool all(const QRgb* pixels) const
+    {
+        FourPixels four;
+        std::memcpy(&four, pixels, sizeof four);
+        const FourPixels in = window.containsEach(four);
+        return Inside ? (in[0] & in[1] & in[2] & in[3]) != 0 : (in[0] | in[1] | in[2] | in[3]) == 0;
+    }
+};
 
 } // namespace
 
@@ -57,16 +82,16 @@ FloodFill::Area FloodFill::find(QImage& page, QPoint seed, const FloodTest& test
     const std::size_t seedPixel = pixelAt(seed.x(), seed.y());
     if (!test.accepts(colorAt(seedPixel)))
         return {};
-    if (const Remembered* area = rememberedAt(seedPixel); area && stillTakes(*area, test))
+    if (Remembered* area = rememberedAt(seedPixel); area && stillTakes(*area, labels_[seedPixel], test))
         return {labels_[seedPixel], area->box};
     settle(); // the search reads the page
     const bool complete = walk(seed, test, deadline);
-    return label(test, complete);
+    return remember(test, complete);
 }
 
 bool FloodFill::paintLater(const Area& area, const FloodPaint& paint, bool whole)
 {
-    Remembered* remembered = toRemember(area);
+    Remembered* remembered = rememberedWith(area.label);
     if (!remembered || !whole)
         return false;
     if (remembered->lastPaint && remembered->lastPaint->samePaint(paint))
@@ -86,7 +111,7 @@ bool FloodFill::paintLater(const Area& area, const FloodPaint& paint, bool whole
 
 void FloodFill::painted(const Area& area, const FloodPaint& paint, bool whole)
 {
-    Remembered* remembered = toRemember(area);
+    Remembered* remembered = rememberedWith(area.label);
     if (!remembered)
         return;
     if (paint.colors.empty()) {
@@ -105,20 +130,19 @@ void FloodFill::painted(const Area& area, const FloodPaint& paint, bool whole)
     remembered->lastPaint = whole ? std::optional<FloodPaint>(paint) : std::nullopt;
 }
 
-FloodFill::Remembered* FloodFill::toRemember(const Area& area)
+// The pixels next to a remembered area's runs and outside it, each of which the search that
+// found it tested and refused (a pixel next to several runs is listed for each). Worked out
+// when a later fill first asks: the area's pixels keep its label while it is remembered, and
+// no other pixel takes it. The rows beside a run are walked straight through the labels, the
+// page's edges checked once.
+void FloodFill::findOutline(Remembered& area, std::uint32_t label)
 {
-    Remembered* remembered = rememberedWith(area.label);
-    if (!remembered || remembered->outlineKnown)
-        return remembered;
-    // Found by the last search: the pixels next to its runs and outside it, each of which the
-    // search tested and refused (a pixel next to several runs is listed for each). The rows
-    // beside a run are walked straight through the labels, the page's edges checked once.
-    std::vector<std::size_t>& outline = remembered->outline;
+    std::vector<std::size_t>& outline = area.outline;
     auto take = [&](std::size_t pixel) {
-        if (labels_[pixel] != area.label)
+        if (labels_[pixel] != label)
             outline.push_back(pixel);
     };
-    for (const Run& run : runs_) {
+    for (const Run& run : area.runs) {
         if (run.left > 0)
             take(pixelAt(run.left - 1, run.y));
         if (run.right + 1 < width_)
@@ -132,8 +156,7 @@ FloodFill::Remembered* FloodFill::toRemember(const Area& area)
                 take(pixel);
         }
     }
-    remembered->outlineKnown = true;
-    return remembered;
+    area.outlineKnown = true;
 }
 
 void FloodFill::settle()
@@ -141,15 +164,12 @@ void FloodFill::settle()
     for (std::uint32_t label : pending_) {
         Remembered& area = remembered_[label - firstLabel_];
         area.pending = false;
-        // Pending areas are whole: a search that could overlap one settles first.
+        // Pending areas are whole: a search that could overlap one settles first, so the
+        // area is still the runs that found it.
         const QRgb pixel = 0xFF000000u | area.colors.front();
-        for (int y = area.box.top(); y <= area.box.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(page_->scanLine(y));
-            const std::uint32_t* labels = labels_.data() + pixelAt(0, y);
-            for (int x = area.box.left(); x <= area.box.right(); ++x) {
-                if (labels[x] == label)
-                    line[x] = pixel;
-            }
+        for (const Run& run : area.runs) {
+            auto* line = reinterpret_cast<QRgb*>(page_->scanLine(run.y));
+            std::fill(line + run.left, line + run.right + 1, pixel);
         }
     }
     pending_.clear();
@@ -174,7 +194,6 @@ void FloodFill::reset(QImage& page)
     height_ = page.height();
     const std::size_t pixels = std::size_t(width_) * std::size_t(height_);
     labels_.assign(pixels, 0);
-    state_.assign(pixels, kUntested);
     firstLabel_ = 1;
     remembered_.clear();
 }
@@ -191,6 +210,7 @@ void FloodFill::forget(Remembered& area)
 {
     area.valid = false;
     area.outline = {};
+    area.runs = {};
 }
 
 // A pixel's colour as the fills leave it, settled or not.
@@ -205,24 +225,23 @@ QRgb FloodFill::colorAt(std::size_t pixel)
 // Whether a search from inside a remembered area would find it again: the test takes every
 // pixel of it and none of the pixels around it, which stopped the search that found it (so a
 // search that takes none of them cannot get past them either).
-bool FloodFill::stillTakes(const Remembered& area, const FloodTest& test)
+bool FloodFill::stillTakes(Remembered& area, std::uint32_t label, const FloodTest& test)
 {
-    if (!area.outlineKnown || !(area.closed || test == area.foundBy))
+    if (!(area.closed || test == area.foundBy))
         return false;
     if (!std::all_of(area.colors.begin(), area.colors.end(), [&](QRgb color) { return test.accepts(color); }))
         return false;
+    if (!area.outlineKnown)
+        findOutline(area, label);
     return std::none_of(area.outline.begin(), area.outline.end(),
                         [&](std::size_t pixel) { return test.accepts(colorAt(pixel)); });
 }
 
 bool FloodFill::walk(QPoint seed, const FloodTest& test, Deadline& deadline)
 {
-    if (test.border) {
-        const ColorWindow border(test.color, kBorderTolerance);
-        return walkWith(seed, [border](QRgb pixel) { return !border.contains(pixel); }, deadline);
-    }
-    const ColorWindow surface(test.color, kSurfaceTolerance);
-    return walkWith(seed, [surface](QRgb pixel) { return surface.contains(pixel); }, deadline);
+    if (test.border)
+        return walkWith(seed, WindowTest<false>{ColorWindow(test.color, kBorderTolerance)}, deadline);
+    return walkWith(seed, WindowTest<true>{ColorWindow(test.color, kSurfaceTolerance)}, deadline);
 }
 
 template <typename Accepts> bool FloodFill::walkWith(QPoint seed, Accepts accepts, Deadline& deadline)
@@ -230,91 +249,101 @@ template <typename Accepts> bool FloodFill::walkWith(QPoint seed, Accepts accept
     runs_.clear();
     const int w = width_;
     const int h = height_;
-    // The pixels read straight from the page's memory (QImage::constScanLine is not inlined),
-    // a row at a time.
+    const std::uint32_t label = nextLabel();
+    // The pixels read straight from the page's memory (QImage::constScanLine is not inlined).
+    // A pixel is the area's once it carries its label: runs are labelled as soon as they are
+    // found, so that the runs beside them skip their pixels without testing them again.
     auto pixelRow = [this](int y) { return reinterpret_cast<const QRgb*>(bits_ + y * stride_); };
-    auto stateRow = [this](int y) { return state_.data() + pixelAt(0, y); };
-    auto fillable = [&](std::uint8_t* states, const QRgb* pixels, int x) {
-        std::uint8_t& state = states[x];
-        if (state == kUntested)
-            state = accepts(pixels[x]) ? kAccepted : kRefused;
-        return state == kAccepted;
+    auto labelRow = [this](int y) { return labels_.data() + pixelAt(0, y); };
+    auto fillable = [&](const std::uint32_t* labels, const QRgb* pixels, int x) {
+        return labels[x] != label && accepts(pixels[x]);
     };
-    std::vector<QPoint> pending{seed};
-    while (!pending.empty() && !deadline.passedSometimes()) {
-        const QPoint next = pending.back();
-        pending.pop_back();
-        std::uint8_t* const states = stateRow(next.y());
-        const QRgb* const pixels = pixelRow(next.y());
-        if (!fillable(states, pixels, next.x()))
-            continue;
-        // The run of fillable pixels through the seed, then seeds above and below it.
-        int left = next.x();
-        int right = next.x();
-        while (left > 0 && fillable(states, pixels, left - 1))
-            --left;
-        while (right + 1 < w && fillable(states, pixels, right + 1))
-            ++right;
-        std::fill(states + left, states + right + 1, std::uint8_t(kFilled));
-        runs_.push_back({next.y(), left, right});
-        for (int y : {next.y() - 1, next.y() + 1}) {
-            if (y < 0 || y >= h)
-                continue;
-            std::uint8_t* const besideStates = stateRow(y);
-            const QRgb* const besidePixels = pixelRow(y);
-            bool inRun = false;
-            for (int x = left; x <= right; ++x) {
-                const bool ok = fillable(besideStates, besidePixels, x);
-                if (ok && !inRun)
-                    pending.emplace_back(x, y);
-                inRun = ok;
-            }
-        }
-    }
-    // The pixels the search tested all lie on or next to its runs (or are the seed).
-    clearState(seed.y(), seed.x(), seed.x());
-    for (const Run& run : runs_) {
-        for (int y = std::max(run.y - 1, 0); y <= std::min(run.y + 1, h - 1); ++y)
-            clearState(y, std::max(run.left - 1, 0), std::min(run.right + 1, w - 1));
-    }
-    if (!pending.empty()) {
-        // Cut short: pixels accepted but not yet filled may lie anywhere.
-        std::fill(state_.begin(), state_.end(), std::uint8_t(kUntested));
-        return false;
-    }
-    return true;
-}
-
-void FloodFill::clearState(int y, int left, int right)
-{
-    std::memset(state_.data() + pixelAt(left, y), kUntested, std::size_t(right - left + 1));
-}
-
-FloodFill::Area FloodFill::label(const FloodTest& test, bool complete)
-{
-    if (runs_.empty())
-        return {};
-    const std::uint32_t label = firstLabel_ + std::uint32_t(remembered_.size());
-    QRect box;
     std::uint32_t overlapped = 0;
-    for (const Run& run : runs_) {
-        std::uint32_t* labels = labels_.data() + pixelAt(0, run.y);
-        for (int x = run.left; x <= run.right; ++x) {
+    // The run of fillable pixels through x (itself fillable) on row y, labelled.
+    auto fillRun = [&](int y, int x) {
+        std::uint32_t* const labels = labelRow(y);
+        const QRgb* const pixels = pixelRow(y);
+        // Runs are found whole, so no pixel next to one the test takes is labelled: the run
+        // reaches as far as the test takes it, four pixels at a time along the long runs of a
+        // large area.
+        int left = x;
+        int right = x;
+        while (left > 0 && accepts(pixels[left - 1]))
+            --left;
+        while (right + 4 < w && accepts.all(pixels + right + 1))
+            right += 4;
+        while (right + 1 < w && accepts(pixels[right + 1]))
+            ++right;
+        for (int i = left; i <= right; ++i) {
             // An area this one overlaps is no longer what its fill left.
-            if (labels[x] != overlapped && labels[x] >= firstLabel_) {
-                overlapped = labels[x];
+            if (labels[i] != overlapped && labels[i] >= firstLabel_) {
+                overlapped = labels[i];
                 if (Remembered* area = rememberedWith(overlapped))
                     forget(*area);
             }
-            labels[x] = label;
+            labels[i] = label;
         }
-        box |= QRect(run.left, run.y, run.right - run.left + 1, 1);
+        runs_.push_back({y, left, right});
+        return runs_.back();
+    };
+    // Runs found whose rows above and below are still to be searched, each with the run it
+    // was found from: that run's pixels are the area's already, so the row it lies on is
+    // searched only past its ends.
+    struct Found {
+        Run run;
+        Run from;
+    };
+    std::vector<Found> pending;
+    if (fillable(labelRow(seed.y()), pixelRow(seed.y()), seed.x()))
+        pending.push_back({fillRun(seed.y(), seed.x()), Run{-2, 0, -1}});
+    auto search = [&](const Run& run, int y, int left, int right) {
+        const std::uint32_t* const labels = labelRow(y);
+        const QRgb* const pixels = pixelRow(y);
+        for (int x = left; x <= right; ++x) {
+            if (!fillable(labels, pixels, x))
+                continue;
+            const Run found = fillRun(y, x);
+            pending.push_back({found, run});
+            x = found.right + 1; // that pixel is not fillable
+        }
+    };
+    while (!pending.empty() && !deadline.passedSometimes()) {
+        const auto [run, from] = pending.back();
+        pending.pop_back();
+        for (int y : {run.y - 1, run.y + 1}) {
+            if (y < 0 || y >= h)
+                continue;
+            if (y != from.y) {
+                search(run, y, run.left, run.right);
+                continue;
+            }
+            search(run, y, run.left, std::min(run.right, from.left - 1));
+            search(run, y, std::max(run.left, from.right + 1), run.right);
+        }
     }
+    return pending.empty();
+}
+
+FloodFill::Area FloodFill::remember(const FloodTest& test, bool complete)
+{
+    if (runs_.empty())
+        return {};
+    const std::uint32_t label = nextLabel();
+    int top = runs_.front().y, bottom = top, left = runs_.front().left, right = runs_.front().right;
+    for (const Run& run : runs_) {
+        top = std::min(top, run.y);
+        bottom = std::max(bottom, run.y);
+        left = std::min(left, run.left);
+        right = std::max(right, run.right);
+    }
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
     Remembered area;
     area.box = box;
     area.foundBy = test;
     // A partial area is drawn but not remembered: what lies around it is not all known.
     area.valid = complete;
+    if (complete)
+        area.runs = runs_;
     remembered_.push_back(std::move(area));
     return {label, box};
 }

@@ -159,33 +159,49 @@ QImage* rasterTarget(QPainter& painter)
 
 namespace {
 
+// Four pixels at once, for the operations on whole pixels.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
 // A ROP2 layer combined with the target: the layer is the pattern, nothing else takes part.
-// Most of a layer is often untouched (transparent): such runs are skipped four pixels at a
-// time once one is met.
+// The layer is drawn aliased, so four pixels at a time are mostly all untouched (transparent,
+// skipped) or all drawn (opaque, combined at once).
 template <typename Operation>
 void applyLayer(QImage& target, const QRect& area, const QRect& clipped, const QImage& layer, Operation operation)
 {
+    const FourPixels opaque = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+    const FourPixels none = {};
     const int width = clipped.width();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + clipped.left();
         const auto* pattern = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top())) + (clipped.left() - area.left());
-        for (int i = 0; i < width; ++i) {
+        const auto one = [&](int i) {
             const QRgb p = pattern[i];
             const int amount = qAlpha(p);
-            if (amount == 255) {
+            if (amount == 255)
                 out[i] = operation(p, QRgb(0), out[i]) | 0xFF000000;
-            } else if (amount != 0) {
+            else if (amount != 0)
                 out[i] = mix(out[i], operation(straight(p), QRgb(0), out[i]) & 0x00FFFFFF, amount);
-            } else {
-                while (i + 4 < width && ((pattern[i + 1] | pattern[i + 2] | pattern[i + 3] | pattern[i + 4]) >> 24) == 0)
-                    i += 4;
+        };
+        int i = 0;
+        for (; i + 4 <= width; i += 4) {
+            FourPixels p;
+            std::memcpy(&p, pattern + i, sizeof p);
+            if (((p[0] | p[1] | p[2] | p[3]) >> 24) == 0)
+                continue;
+            if ((p[0] & p[1] & p[2] & p[3]) < 0xFF000000) {
+                for (int j = i; j < i + 4; ++j)
+                    one(j);
+                continue;
             }
+            FourPixels d;
+            std::memcpy(&d, out + i, sizeof d);
+            const FourPixels result = operation(p, none, d) | opaque;
+            std::memcpy(out + i, &result, sizeof result);
         }
+        for (; i < width; ++i)
+            one(i);
     }
 }
-
-// Four pixels at once, for the operations on whole pixels.
-using FourPixels = std::uint32_t __attribute__((vector_size(16)));
 
 // A source combined with the target and one pattern colour, the commonest transfer: the
 // loop is made for the operation, four pixels at a time where all four of the source are

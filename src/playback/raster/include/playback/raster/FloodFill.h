@@ -79,6 +79,9 @@ public:
     void pageChanging();
 
 private:
+    struct Run {
+        int y, left, right;
+    };
     struct Remembered {
         QRect box;
         FloodTest foundBy;
@@ -88,12 +91,10 @@ private:
         bool closed = false;
         std::optional<FloodPaint> lastPaint; // the last fill's, when it painted all of the area
         bool pending = false;                // closed in one colour that is not on the page yet
+        std::vector<Run> runs;            // the pixels of the area, row by row
         bool outlineKnown = false;
         std::vector<std::size_t> outline; // the pixels next to the area, outside it
         bool valid = false;
-    };
-    struct Run {
-        int y, left, right;
     };
 
     std::size_t pixelAt(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
@@ -102,15 +103,16 @@ private:
     Remembered* rememberedAt(std::size_t pixel) { return rememberedWith(labels_[pixel]); }
     void forget(Remembered& area);
     QRgb colorAt(std::size_t pixel);
-    bool stillTakes(const Remembered& area, const FloodTest& test);
-    // Finds the runs of the area; false when the deadline cut the search short.
+    bool stillTakes(Remembered& area, std::uint32_t label, const FloodTest& test);
+    void findOutline(Remembered& area, std::uint32_t label);
+    // The label the next area found takes.
+    std::uint32_t nextLabel() const { return firstLabel_ + std::uint32_t(remembered_.size()); }
+    // Finds the runs of the area and labels its pixels with nextLabel(), forgetting the areas
+    // it overlaps; false when the deadline cut the search short.
     bool walk(QPoint seed, const FloodTest& test, Deadline& deadline);
     template <typename Accepts> bool walkWith(QPoint seed, Accepts accepts, Deadline& deadline);
-    void clearState(int y, int left, int right);
-    // Labels the runs found as a new area, forgetting those it overlaps.
-    Area label(const FloodTest& test, bool complete);
-    // The remembered area for one just found, its outline taken from the search if need be.
-    Remembered* toRemember(const Area& area);
+    // Keeps the area just walked under its label.
+    Area remember(const FloodTest& test, bool complete);
 
     QImage* page_ = nullptr;
     const uchar* bits_ = nullptr;
@@ -123,9 +125,7 @@ private:
     std::uint32_t firstLabel_ = 1;
     std::vector<Remembered> remembered_; // remembered_[label - firstLabel_]
     std::vector<std::uint32_t> pending_; // labels of areas whose colour is not on the page
-    // The search's own state per pixel, kept clear between searches, and the runs it found.
-    std::vector<std::uint8_t> state_;
-    std::vector<Run> runs_;
+    std::vector<Run> runs_; // those the last search found
 };
 
 } // namespace emf
