@@ -1,6 +1,7 @@
 // Images: bitmaps in their pixel formats and compressed files, onto rectangles and
 // parallelograms, and metafiles inside the page (EMF and placeable WMF).
 
+#include "ImageStrips.h"
 #include "PlusPage.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 using namespace plustest;
 
@@ -219,6 +221,70 @@ TEST(DrawImagePoints, MapsTheImageOntoAParallelogram)
     EXPECT_EQ(rgbAt(image, 25, 25), kGreen);
     EXPECT_EQ(rgbAt(image, 75, 75), kBlue);
 }
+
+// A small image drawn in strips of rows comes out as Qt's one drawImage draws it: no seams
+// where the strips meet, no row lost or drawn twice, nothing past the painter's clip.
+struct StripCase {
+    const char* name;
+    QTransform imageToOutput;
+    QRegion clip; // empty: none
+    bool antialiased = true;
+    bool alpha = false;
+
+    friend void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ImageStrips : public testing::TestWithParam<StripCase> {};
+
+QImage noise(int w, int h, bool alpha)
+{
+    QImage image(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha ? int(random() % 256) : 255;
+            image.setPixel(x, y, qPremultiply(qRgba(int(random() % 256), int(random() % 256), int(random() % 256), a)));
+        }
+    return image;
+}
+
+TEST_P(ImageStrips, DrawsWhatQtDrawsInOne)
+{
+    const StripCase& c = GetParam();
+    const QImage image = noise(10, 10, c.alpha);
+    const QRectF target(0, 0, 10, 10);
+    const auto paint = [&](bool strips) {
+        QImage page(160, 160, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!c.clip.isEmpty())
+            painter.setClipRegion(c.clip);
+        if (strips) {
+            emf::plus::drawImageInStrips(painter, c.imageToOutput, target, image, target);
+            EXPECT_TRUE(painter.transform().isIdentity());
+        } else {
+            painter.setTransform(c.imageToOutput);
+            painter.drawImage(target, image, target);
+        }
+        return page;
+    };
+    EXPECT_EQ(paint(true), paint(false));
+}
+
+QRegion twoRects() { return QRegion(0, 0, 160, 40) + QRegion(30, 50, 40, 90); }
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallImages, ImageStrips,
+    testing::Values(StripCase{"Stretched", QTransform(1.77, 0, 0, 3.54, 4.3, 7.6), {}},
+                    StripCase{"StretchedWithAlpha", QTransform(1.77, 0, 0, 3.54, 4.3, 7.6), {}, true, true},
+                    StripCase{"StretchedAliased", QTransform(1.77, 0, 0, 3.54, 4.3, 7.6), {}, false},
+                    StripCase{"Turned", QTransform().translate(60.2, 20.7).rotate(30).scale(4.1, 5.3), {}},
+                    StripCase{"TurnedALittle", QTransform().translate(10.2, 30.7).rotate(4).scale(9.1, 3.3), {}},
+                    StripCase{"Sheared", QTransform(3.5, 0.8, 1.6, 6.1, 3.25, 2.5), {}},
+                    StripCase{"UnderAClipOfTwoRectangles", QTransform().translate(30.2, 10.7).rotate(20).scale(4, 5), twoRects()},
+                    StripCase{"TooLargeForStrips", QTransform(15.3, 0, 0, 15.1, 1.5, 2.5), {}}));
 
 // An EMF whose frame is 10 x 10 pixels of its 100 dpi device, a blue square in its top-left
 // corner.

@@ -56,9 +56,10 @@ public:
     void brush(int id, const Payload& brush) { plus_.object(emfwriter::plusobject::kBrush, id, brush); }
     void fill(PlusRect rect, std::uint32_t argb = kOpaqueBlack) { plus_.fillRects(PlusBrush::color(argb), {rect}); }
 
-    // Plays the page onto an image of its own size, white unless said otherwise.
+    // Plays the page onto an image of its own size, white unless said otherwise; with a clip,
+    // through a painter clipped to it, as a band of the page is drawn.
     QImage render(emf::Picture picture = emf::Picture::Plus, QImage::Format format = QImage::Format_RGB32,
-                  QColor background = Qt::white)
+                  QColor background = Qt::white, const QRect& clip = {})
     {
         plus_.endOfFile();
         const QByteArray bytes = emf_.finish();
@@ -68,6 +69,8 @@ public:
             emf::Metafile::fromBytes(std::as_bytes(std::span<const char>(bytes.constData(), std::size_t(bytes.size()))));
         if (metafile) {
             QPainter painter(&image);
+            if (!clip.isNull())
+                painter.setClipRect(clip);
             emf::play(*metafile, painter, QRectF(0, 0, width_, height_), picture);
         }
         return image;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,27 @@ TEST(DrawString, DrawsTheLinesOnThePageOfAStringThatRunsFarPastIt)
     const QRect down = inked(0x2 /* vertical */, {-1000, 10, 2300, 60});
     EXPECT_LE(down.left(), 3);
     EXPECT_GE(down.right(), 196);
+}
+
+TEST(DrawString, ABandOfThePageDrawsTheRowsTheWholePageDraws)
+{
+    // Large lines whose glyphs reach over the band's edge from either side, and glyphs put
+    // one by one: a band leaves out only the text that cannot reach its rows.
+    const auto rendered = [](const QRect& clip) {
+        PlusPage page = textPage(200, 120, 30);
+        format(page, kNoClip);
+        drawString(page, {5, -12, 190, 150}, "Wgjy\nQ|pq\nWgjy\nQ|pq");
+        page.plus().drawDriverString(kFont, PlusBrush::color(kOpaqueBlack), {'g', 'W', 'j'}, {{20, 35}, {90, 62}, {150, 90}});
+        return page.render(emf::Picture::Plus, QImage::Format_RGB32, Qt::white, clip);
+    };
+    const QImage whole = rendered({});
+    for (const int edge : {30, 47, 61, 83}) {
+        const QImage above = rendered(QRect(0, 0, 200, edge));
+        const QImage below = rendered(QRect(0, edge, 200, 120 - edge));
+        for (int y = 0; y < whole.height(); ++y)
+            ASSERT_EQ(std::memcmp(whole.constScanLine(y), (y < edge ? above : below).constScanLine(y), 200 * 4), 0)
+                << "row " << y << ", band edge " << edge;
+    }
 }
 
 TEST(DrawString, AlignsAlongAndAcrossTheLines)

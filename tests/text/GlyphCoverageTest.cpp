@@ -5,10 +5,12 @@
 
 #include "CoverageMask.h"
 #include "GlyphCoverage.h"
+#include "playback/geometry/RasterizerFeed.h"
 
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainterPath>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegion>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -156,13 +159,17 @@ TEST(GlyphCoverage, PageBlendMatchesQtsDrawImage)
     const QSize size(67, 23);
     emf::CoverageMask mask;
     ASSERT_TRUE(mask.prepare(size));
-    QImage background(size, QImage::Format_RGB32);
+    // An opaque page, and a translucent one (each pixel's own alpha weighs what shows through).
+    QImage opaque(size, QImage::Format_RGB32), translucent(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
-            // Whole rows of ink on every other row, every coverage level elsewhere.
-            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : (x * 37 + y * 11) % 256);
-            background.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+            // Whole rows of ink on every other row, every coverage level elsewhere, and a row
+            // of bare groups between lone covered pixels.
+            mask.row(y)[x] = std::uint8_t(y % 2 == 0 ? 255 : y == 5 ? (x % 9 == 0 ? 200 : 0) : (x * 37 + y * 11) % 256);
+            opaque.setPixel(x, y, qRgb((x * 53) % 256, (y * 91) % 256, (x * y) % 256));
+            translucent.setPixel(x, y, qPremultiply(qRgba((x * 53) % 256, (y * 91) % 256, (x * y) % 256, (x * 29 + y * 7) % 256)));
         }
+    for (const QImage& background : {opaque, translucent})
     for (const QColor& color : {QColor(10, 200, 90), QColor(200, 30, 60, 77), QColor(0, 0, 255, 254)}) {
         emf::CoveragePixels pixelFor;
         for (std::size_t a = 0; a < pixelFor.size(); ++a)
@@ -183,6 +190,55 @@ TEST(GlyphCoverage, PageBlendMatchesQtsDrawImage)
         }
         EXPECT_EQ(ours, qt) << color.name(QColor::HexArgb).toStdString();
     }
+}
+
+// A translucent run's outline is blended here from the rasterizer's coverage in place of the
+// rasterizer's own blend: each channel at most a level from it, on the same pixels, through
+// no clip, a rectangle and a clip of many rectangles (left to the rasterizer), on an opaque
+// page and a translucent one.
+TEST(GlyphCoverage, TranslucentOutlineBlendsAsTheRasterizerDoes)
+{
+    const QRawFont raw = arialAt(300);
+    ASSERT_TRUE(raw.isValid());
+    const QGlyphRun run = runOf(raw, QStringLiteral("WgO"), {QPointF(10, 260), QPointF(290, 260), QPointF(470, 260)});
+    const QPainterPath outline = emf::runOutline(run, QTransform::fromScale(0.7, 1.1));
+    const QRegion manyRectangles = QRegion(30, 40, 90, 120) + QRegion(150, 100, 170, 60) + QRegion(250, 20, 40, 200);
+    const std::optional<QRegion> clips[] = {std::nullopt, QRegion(60, 50, 400, 180), manyRectangles};
+    const QSize size(640, 360);
+    QImage opaque(size, QImage::Format_RGB32), translucent(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            opaque.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 200));
+            translucent.setPixel(x, y, qPremultiply(qRgba((x * 7) % 256, (y * 5) % 256, 200, (x + y) % 256)));
+        }
+    for (const QImage& background : {opaque, translucent})
+        for (const QColor& color : {QColor(20, 90, 250, 128), QColor(250, 10, 10, 3)})
+            for (const std::optional<QRegion>& clip : clips) {
+                const auto draw = [&](const std::function<void(QPainter&)>& fill) {
+                    QImage image = background;
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    if (clip)
+                        painter.setClipRegion(*clip);
+                    fill(painter);
+                    return image;
+                };
+                const QImage ours = draw([&](QPainter& p) { emf::fillRunOutline(p, outline, color); });
+                const QImage reference = draw([&](QPainter& p) { emf::fillWithColor(p, outline, color); });
+                int changed = 0, worst = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x) {
+                        const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y), under = background.pixel(x, y);
+                        changed += b != under;
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                        if (!clip || clip->contains(QPoint(x, y)))
+                            continue;
+                        ASSERT_EQ(a, under) << "outside the clip at " << x << "," << y;
+                    }
+                EXPECT_GT(changed, 5000);
+                EXPECT_LE(worst, 1) << color.name(QColor::HexArgb).toStdString() << " clip " << (clip ? clip->rectCount() : 0);
+            }
 }
 
 struct LargeRunCase {

@@ -2,6 +2,11 @@
 // pixels rendered at that size, so one MM_TEXT unit is one output pixel.
 
 #include "TextFixtures.h"
+#include "playback/text/TextPainter.h"
+
+#include <QPainter>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,51 @@ struct Page {
 };
 
 bool hasInk(const QImage& image, const QRect& area) { return inkCount(image, area) > 0; }
+
+// Opaque boxes are filled as Qt fills the rectangle's polygon, stored straight into the page
+// where nothing lies between: the same bytes whatever the clip, the colour's alpha, the
+// page's format, whole pixels or not, partly off the page.
+TEST(TextRendering, OpaqueBoxFillsAsQtFillsItsPolygon)
+{
+    struct Case {
+        const char* name;
+        QRectF box;
+        QColor colour;
+        std::optional<QRect> clip;
+    };
+    const Case cases[] = {
+        {"whole pixels", QRectF(10, 12, 30, 7), QColor(200, 30, 90), std::nullopt},
+        {"one pixel", QRectF(3, 4, 1, 1), QColor(0, 0, 0), std::nullopt},
+        {"off the page", QRectF(-20, 50, 100, 300), QColor(10, 250, 10), std::nullopt},
+        {"clipped", QRectF(10, 12, 30, 30), QColor(200, 30, 90), QRect(20, 5, 8, 20)},
+        {"translucent", QRectF(10, 12, 30, 7), QColor(200, 30, 90, 100), std::nullopt},
+        {"between pixels", QRectF(10.5, 12.25, 30, 7), QColor(200, 30, 90), std::nullopt},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const Case& c : cases) {
+            QImage background(64, 80, format);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qPremultiply(qRgba(x * 4, y * 3, 128, 128 + x)));
+            const auto draw = [&](auto paint) {
+                QImage image = background;
+                QPainter painter(&image);
+                if (c.clip)
+                    painter.setClipRect(*c.clip);
+                paint(painter);
+                return image;
+            };
+            const QImage ours = draw([&](QPainter& p) { emf::paintOpaqueRectangle(p, c.box, c.colour); });
+            const QImage qt = draw([&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(Qt::NoPen);
+                p.setBrush(c.colour);
+                p.drawPolygon(QPolygonF(c.box));
+            });
+            EXPECT_NE(qt, background) << c.name;
+            EXPECT_EQ(ours, qt) << c.name << " on format " << format;
+        }
+}
 
 TEST(TextRendering, EachGlyphAtTheAdvanceTheRecordGives)
 {

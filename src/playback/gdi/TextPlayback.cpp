@@ -12,6 +12,7 @@
 #include "playback/text/TextLayout.h"
 #include "playback/text/TextPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace emf::text {
@@ -41,23 +42,44 @@ std::vector<QPointF> naturalAdvances(const RecordPlayer& p, const TextFrame& fra
     return advances;
 }
 
+// The record's rectangle on the output where it stays upright there, on whole pixels as GDI
+// fills and clips it; nothing where the mapping turns it.
+std::optional<QRectF> uprightRectangle(const RecordPlayer& p, const RectL& rect)
+{
+    const QRectF logical = QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)).normalized();
+    const QTransform& toOutput = p.logicalToOutput();
+    QRectF bounds;
+    if (toOutput.type() <= QTransform::TxScale) {
+        // The corners mapped as QTransform maps them, without a polygon for each of the many
+        // rectangles a page fills this way.
+        const double x0 = toOutput.m11() * logical.left() + toOutput.dx();
+        const double x1 = toOutput.m11() * logical.right() + toOutput.dx();
+        const double y0 = toOutput.m22() * logical.top() + toOutput.dy();
+        const double y1 = toOutput.m22() * logical.bottom() + toOutput.dy();
+        bounds = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+    } else {
+        if (toOutput.m12() != 0 || toOutput.m21() != 0)
+            return std::nullopt;
+        bounds = toOutput.map(QPolygonF(logical)).boundingRect();
+    }
+    return QRectF(QPointF(std::round(bounds.left()), std::round(bounds.top())),
+                  QPointF(std::round(bounds.right()), std::round(bounds.bottom())));
+}
+
+bool isEmptyRectangle(const RectL& rect) { return rect.left == rect.right || rect.top == rect.bottom; }
+
 // The record's rectangle in output coordinates; an empty one clips everything away and
 // fills nothing.
 std::optional<QPolygonF> rectangleInOutput(const RecordPlayer& p, const std::optional<RectL>& rect)
 {
     if (!rect)
         return std::nullopt;
-    if (rect->left == rect->right || rect->top == rect->bottom)
+    if (isEmptyRectangle(*rect))
         return QPolygonF();
+    if (const std::optional<QRectF> upright = uprightRectangle(p, *rect))
+        return QPolygonF(*upright);
     const QRectF logical(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom));
-    const QTransform& toOutput = p.logicalToOutput();
-    const QPolygonF area = toOutput.map(QPolygonF(logical.normalized()));
-    if (toOutput.m12() != 0 || toOutput.m21() != 0)
-        return area;
-    // An axis-aligned rectangle covers whole pixels, as GDI fills and clips it.
-    const QRectF bounds = area.boundingRect();
-    return QPolygonF(QRectF(QPointF(std::round(bounds.left()), std::round(bounds.top())),
-                            QPointF(std::round(bounds.right()), std::round(bounds.bottom()))));
+    return p.logicalToOutput().map(QPolygonF(logical.normalized()));
 }
 
 // The face for the selected font. Pages draw many runs in one font, so the last answer is
@@ -85,11 +107,14 @@ SelectedFace selectedFace(const FontRef& font)
 // A run without characters: only its opaque rectangle shows (a common way to fill a box).
 void playEmptyRun(RecordPlayer& p, const TextRun& run)
 {
-    if (!(run.options & eto::kOpaque) || p.dc().path.recording)
+    if (!(run.options & eto::kOpaque) || p.dc().path.recording || !run.rectangle || isEmptyRectangle(*run.rectangle))
         return;
+    if (const std::optional<QRectF> upright = uprightRectangle(p, *run.rectangle)) {
+        p.beginDrawing(QTransform());
+        paintOpaqueRectangle(p.painter(), *upright, p.color(p.dc().backgroundColor));
+        return;
+    }
     const auto area = rectangleInOutput(p, run.rectangle);
-    if (!area || area->isEmpty())
-        return;
     p.beginDrawing(QTransform());
     TextPaint paint;
     paint.background = p.color(p.dc().backgroundColor);

@@ -5,6 +5,7 @@
 #include "CoverageRaster.h"
 #include "CurveLines.h"
 #include "ImageSpans.h"
+#include "playback/geometry/FigureCoverage.h"
 #include "playback/geometry/OutputGeometry.h"
 
 #include <QImage>
@@ -594,6 +595,19 @@ bool fillBrushed(QPainter& painter, std::span<const QPointF> polygon, Qt::FillRu
     if (!withinLimits(bounds))
         return false;
     return fillThroughRaster(painter, polygon, bounds, rule, brush);
+}
+
+bool sweepCoverage(const QPainterPath& figure, const QRect& box, const CoverageRows& rows)
+{
+    if (!withinLimits(figure.controlPointRect()))
+        return false;
+    if (box.isEmpty())
+        return true;
+    CoverageRaster& coverage = raster();
+    coverage.begin(box);
+    addFigure(coverage, figure);
+    coverage.sweep(figure.fillRule(), rows);
+    return true;
 }
 
 } // namespace emf

@@ -3,6 +3,7 @@
 
 #include "BitmapDecoding.h"
 #include "Conversions.h"
+#include "ImageStrips.h"
 #include "NestedMetafile.h"
 #include "PlusHandlers.h"
 #include "PlusPlayer.h"
@@ -50,10 +51,8 @@ void paintWrapped(QPainter& painter, const QImage& pixels, const QRectF& source,
         * (pixels.height() + margins.top() + margins.bottom());
     if (wrap != WrapMode::Tile && framedPixels <= 2 * std::int64_t(pixels.width()) * pixels.height()) {
         const QImage framed = withWrappedMargins(pixels, wrap, margins);
-        painter.setTransform(imageToOutput);
-        painter.drawImage(source, framed,
+        drawImageInStrips(painter, imageToOutput, source, framed,
                           QRectF(source.topLeft() * k + QPointF(margins.left(), margins.top()), source.size() * k));
-        painter.setTransform(QTransform());
         return;
     }
     QPainterPath area;
@@ -85,9 +84,7 @@ void paintBitmap(QPainter& painter, const QImage& pixels, const QRectF& source, 
     if (inside.isEmpty())
         return;
     const double k = pixels.devicePixelRatio();
-    painter.setTransform(imageToOutput);
-    painter.drawImage(inside, pixels, QRectF(inside.topLeft() * k, inside.size() * k));
-    painter.setTransform(QTransform());
+    drawImageInStrips(painter, imageToOutput, inside, pixels, QRectF(inside.topLeft() * k, inside.size() * k));
 }
 
 // Draws the source rectangle of an image object onto the parallelogram with the given top-left,

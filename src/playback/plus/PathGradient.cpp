@@ -42,10 +42,11 @@ RgbaF lerpInLinearLight(const RgbaF& x, const RgbaF& y, double t)
     };
     return {channel(x.r, y.r), channel(x.g, y.g), channel(x.b, y.b), x.a + (y.a - x.a) * t};
 }
-QColor toQColor(const RgbaF& c)
+int channelOf(double x) { return int(std::lround(std::clamp(x, 0.0, 255.0))); }
+QColor toQColor(const RgbaF& c) { return QColor(channelOf(c.r), channelOf(c.g), channelOf(c.b), channelOf(c.a)); }
+QRgb toPremultiplied(const RgbaF& c)
 {
-    const auto v = [](double x) { return int(std::lround(std::clamp(x, 0.0, 255.0))); };
-    return QColor(v(c.r), v(c.g), v(c.b), v(c.a));
+    return qPremultiply(qRgba(channelOf(c.r), channelOf(c.g), channelOf(c.b), channelOf(c.a)));
 }
 
 // Linear interpolation in a table of (position, value) pairs sorted by position.
@@ -167,14 +168,24 @@ std::vector<RgbaF> surroundOf(const PathGradientBrush& brush, std::size_t points
     return surround;
 }
 
-// The colour of ring k (0 the outermost) of the band along the boundary's edge from point i to
-// the next, as the brush mixes them.
-RgbaF bandColour(const Colouring& colouring, const std::vector<RgbaF>& surround, std::size_t i, int k, int rings)
+// The colour of the boundary's edge from point i to the next: its ends' colours mixed.
+RgbaF edgeColour(const Colouring& colouring, const std::vector<RgbaF>& surround, std::size_t i)
+{
+    return colouring.mix(surround[i], surround[(i + 1) % surround.size()], 0.5);
+}
+
+// The colour of ring k (0 the outermost) of the band along an edge of that colour, as the
+// brush mixes them.
+RgbaF ringColour(const Colouring& colouring, const RgbaF& edge, int k, int rings)
 {
     const double outer = 1.0 - double(k) / rings;
     const double inner = 1.0 - double(k + 1) / rings;
-    const RgbaF edge = colouring.mix(surround[i], surround[(i + 1) % surround.size()], 0.5);
     return colouring.at(edge, 1.0 - (outer + inner) / 2);
+}
+
+RgbaF bandColour(const Colouring& colouring, const std::vector<RgbaF>& surround, std::size_t i, int k, int rings)
+{
+    return ringColour(colouring, edgeColour(colouring, surround, i), k, rings);
 }
 
 // Paints the gradient inside its boundary (brush space) through brushToOutput, within the
@@ -259,18 +270,41 @@ QImage shadedBox(const PathGradientBrush& brush, const QPolygonF& boundary, cons
     const std::vector<RgbaF> surround = surroundOf(brush, std::size_t(n));
     const Colouring colouring(brush);
     std::vector<QRgb> bands(std::size_t(n) * std::size_t(rings));
-    for (std::size_t i = 0; i < std::size_t(n); ++i)
+    const auto sameColour = [](const RgbaF& x, const RgbaF& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    RgbaF previous;
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        const RgbaF edgeMix = edgeColour(colouring, surround, i);
+        QRgb* ringsOfEdge = bands.data() + i * std::size_t(rings);
+        // Edges of one colour (most boundaries have one surrounding colour) share their rings.
+        if (i > 0 && sameColour(edgeMix, previous)) {
+            std::copy_n(ringsOfEdge - rings, rings, ringsOfEdge);
+            continue;
+        }
         for (int k = 0; k < rings; ++k)
-            bands[i * std::size_t(rings) + std::size_t(k)] = qPremultiply(toQColor(bandColour(colouring, surround, i, k, rings)).rgba());
-    const QRgb core = qPremultiply(toQColor(colouring.at(colouring.centre(), 1.0)).rgba());
+            ringsOfEdge[k] = toPremultiplied(ringColour(colouring, edgeMix, k, rings));
+        previous = edgeMix;
+    }
+    const QRgb core = toPremultiplied(colouring.at(colouring.centre(), 1.0));
+    // Per edge, what turns a pixel's offset from the centre into the scale of the boundary
+    // through it: its cross product with the edge, over the edge's own.
+    std::vector<QPointF> along(static_cast<std::size_t>(n));
+    std::vector<double> perScale(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        along[i] = spokes[i + 1] - spokes[i];
+        perScale[i] = 1.0 / cross(spokes[i], along[i]);
+    }
 
     QImage shading(box.size(), QImage::Format_ARGB32_Premultiplied);
     const double f = focus.x();
+    // Brush space moves by step for each pixel along a row; each row starts from the page's
+    // left edge, so that a pixel's colour does not depend on where the box starts.
+    const QPointF step(toBrush.m11(), toBrush.m12());
     std::size_t edge = 0;
     for (int y = 0; y < box.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shading.scanLine(y));
+        const QPointF rowStart = toBrush.map(QPointF(0.5, box.top() + y + 0.5)) - centre;
         for (int x = 0; x < box.width(); ++x) {
-            const QPointF a = toBrush.map(QPointF(box.left() + x + 0.5, box.top() + y + 0.5)) - centre;
+            const QPointF a = rowStart + step * double(box.left() + x);
             // The edge whose spokes the pixel lies between (most often the last one's).
             auto between = [&](std::size_t i) {
                 return cross(spokes[i], a) * turn >= 0 && cross(a, spokes[i + 1]) * turn >= 0;
@@ -282,8 +316,7 @@ QImage shadedBox(const PathGradientBrush& brush, const QPolygonF& boundary, cons
                 edge = i < std::size_t(n) ? i : 0;
             }
             // The scale of the boundary that passes through the pixel, then its ring.
-            const QPointF along = spokes[edge + 1] - spokes[edge];
-            const double scale = cross(a, along) / cross(spokes[edge], along);
+            const double scale = cross(a, along[edge]) * perScale[edge];
             const double s = (scale - f) / (1 - f);
             if (!(s <= 1)) {
                 line[x] = 0;

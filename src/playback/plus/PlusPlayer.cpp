@@ -68,6 +68,7 @@ PlusPlayer::PlusPlayer(const Metafile& metafile, QPainter& painter, const QRectF
     initialClip_ = gdi_->initialClip();
     surface_ = gdi_->surface();
     clipReach_ = gdi_->clipReach();
+    drawnArea_ = initialClip_.isEverything() ? surface_ : surface_ & QRectF(initialClip_.region().boundingRect());
 }
 
 PlusPlayer::~PlusPlayer()
@@ -150,6 +151,13 @@ void PlusPlayer::playObject(const PlusRecord& record)
         return;
     }
     objects_.set(bytes->id, std::move(*object));
+}
+
+bool PlusPlayer::missesDrawnArea(const QRectF& bounds, double reach) const
+{
+    // Written so that a comparison with a NaN keeps the figure.
+    return bounds.right() + reach < drawnArea_.left() || bounds.left() - reach > drawnArea_.right()
+        || bounds.bottom() + reach < drawnArea_.top() || bounds.top() - reach > drawnArea_.bottom();
 }
 
 QPointF PlusPlayer::pixelsPerUnit(Unit unit) const

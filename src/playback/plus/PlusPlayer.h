@@ -50,6 +50,13 @@ public:
     // The output area the painter covers.
     const QRectF& surface() const { return surface_; }
     QRect surfacePixels() const { return surface_.toAlignedRect(); }
+    // The part of the surface the painter may draw on: all of it, or the rows of the page a
+    // band's painter came clipped to. Text that misses it is neither laid out nor painted,
+    // which spares a band the work of the text in the others.
+    const QRectF& drawnArea() const { return drawnArea_; }
+    // Whether what lies within bounds (output pixels), or within reach of them, stays wholly
+    // off that area. Bounds that are not finite are never off it.
+    bool missesDrawnArea(const QRectF& bounds, double reach = 0) const;
     // Where clip regions are kept, around the surface (see emf::clipReach).
     const QRect& clipReach() const { return clipReach_; }
 
@@ -122,6 +129,7 @@ private:
     QPainter& painter_;
     QRectF surface_;
     QRect clipReach_;
+    QRectF drawnArea_;
     PlusHeader header_;
     ReferenceDevice device_;
     QTransform deviceToOutput_;

@@ -103,6 +103,21 @@ std::optional<GlyphRendering> renderingFor(TextRenderingHint hint)
     }
 }
 
+// Whether glyphs laid out at these origins can reach the area drawn on (output pixels): two
+// ems all round each origin leave room for any glyph's overhang.
+bool mayShow(const TextFrame& frame, const RunLayout& layout, const PlusPlayer& p)
+{
+    if (layout.origins.empty())
+        return false;
+    QPointF low = layout.origins.front(), high = low;
+    for (const QPointF& at : layout.origins) {
+        low = QPointF(std::min(low.x(), at.x()), std::min(low.y(), at.y()));
+        high = QPointF(std::max(high.x(), at.x()), std::max(high.y(), at.y()));
+    }
+    const QRectF ems = frame.glyphToDevice().mapRect(QRectF(-2, -2, 4, 4));
+    return !p.missesDrawnArea(QRectF(low + ems.topLeft(), high + ems.bottomRight()));
+}
+
 // Paints laid-out glyphs with the record's brush: a colour through the glyph painter, any
 // other brush by filling the glyphs' outlines.
 void paintGlyphs(PlusPlayer& p, const TextFrame& frame, const RunLayout& layout, RunGlyphs& glyphs,
@@ -119,6 +134,8 @@ void paintGlyphs(PlusPlayer& p, const TextFrame& frame, const RunLayout& layout,
         return;
     }
     p.beginDrawing();
+    if (!mayShow(frame, layout, p))
+        return;
     if (color) {
         TextPaint paint;
         paint.text = *color;
@@ -341,15 +358,15 @@ struct StringPlacement {
         return QPointF(x, lineTop + ascent);
     }
 
-    // Whether line l can reach the surface (output pixels) through layoutToOutput (from the
-    // layout space in thousandths of an em): a string of many lines draws only those on the
-    // page. An em all round leaves room for glyphs that overhang their line.
-    bool mayShow(std::size_t l, const QTransform& layoutToOutput, const QRectF& surface) const
+    // Whether line l can reach the area drawn on (output pixels) through layoutToOutput (from
+    // the layout space in thousandths of an em): a string of many lines draws only those on
+    // the page. An em all round leaves room for glyphs that overhang their line.
+    bool mayShow(std::size_t l, const QTransform& layoutToOutput, const PlusPlayer& p) const
     {
         const QPointF start = origin(l);
         const QRectF box(start.x() - 1, start.y() - ascent - 1, lines[l].width + 2, lineHeight + 2);
         const QRectF scaled(box.topLeft() * kEmUnits, box.size() * kEmUnits);
-        return layoutToOutput.mapRect(scaled).intersects(surface);
+        return !p.missesDrawnArea(layoutToOutput.mapRect(scaled));
     }
 };
 
@@ -454,7 +471,7 @@ WellFormed drawString(PlusPlayer& p, const PlusRecord& r)
         const StringLine& line = place.lines[l];
         if (line.count == 0 && !line.ellipsis && line.tailCount == 0)
             continue;
-        if (!place.mayShow(l, space.logicalToDevice, p.surface()))
+        if (!place.mayShow(l, space.logicalToDevice, p))
             continue;
         const QPointF origin = place.origin(l) * kEmUnits;
         ShownLine drawn = shownLine(text, glyphs, advances, line, place.ellipsisAdvance, rightToLeft, *font);

@@ -82,6 +82,36 @@ QRgb blended(QRgb pixel, unsigned coverage, const CoveragePixels& pixelFor)
     return coverage == 0 ? pixel : over(pixel, pixelFor[coverage]);
 }
 
+// over() of four pixels, each with its own source, in 16-bit lanes as overAll() rounds: the
+// edges of large glyphs and the insides of narrow ones, where no group of sixteen is whole.
+template <typename Coverage>
+Q_ALWAYS_INLINE void blendFour(QRgb* pixels, const Coverage* coverage, const CoveragePixels& pixelFor)
+{
+#ifdef __SSE2__
+    const __m128i sources = _mm_set_epi32(int(pixelFor[coverageOf(coverage[3])]), int(pixelFor[coverageOf(coverage[2])]),
+                                          int(pixelFor[coverageOf(coverage[1])]), int(pixelFor[coverageOf(coverage[0])]));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rounding = _mm_set1_epi16(0x80);
+    // 255 - each source's alpha, in the four lanes of its pixel's channels.
+    const __m128i alphas = _mm_srli_epi32(sources, 24);
+    const __m128i weights = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(alphas, _mm_slli_epi32(alphas, 16)));
+    const __m128i lowWeights = _mm_unpacklo_epi32(weights, weights);
+    const __m128i highWeights = _mm_unpackhi_epi32(weights, weights);
+    const auto scaledLanes = [&](__m128i lanes, __m128i weight) {
+        const __m128i t = _mm_mullo_epi16(lanes, weight);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), rounding), 8);
+    };
+    auto* at = reinterpret_cast<__m128i*>(pixels);
+    const __m128i destination = _mm_loadu_si128(at);
+    const __m128i low = scaledLanes(_mm_unpacklo_epi8(destination, zero), lowWeights);
+    const __m128i high = scaledLanes(_mm_unpackhi_epi8(destination, zero), highWeights);
+    _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), sources));
+#else
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = blended(pixels[i], coverageOf(coverage[i]), pixelFor);
+#endif
+}
+
 // Blends count pixels. Most of a run's box is paper between the glyphs, passed over sixteen
 // bytes at a time; the insides of large glyphs are whole, stored as they are in an opaque
 // colour, blended four at a time in a translucent one.
@@ -105,8 +135,12 @@ void blendRow(QRgb* pixels, const Coverage* coverage, int count, const CoverageP
                 overAll(pixels + x, kGroup, ink);
             continue;
         }
-        for (int i = x; i < x + kGroup; ++i)
-            pixels[i] = blended(pixels[i], coverageOf(coverage[i]), pixelFor);
+        for (int i = x; i < x + kGroup; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, coverage + i, sizeof four);
+            if (sizeof(Coverage) > 1 || four != 0)
+                blendFour(pixels + i, coverage + i, pixelFor);
+        }
     }
     for (; x < count; ++x)
         pixels[x] = blended(pixels[x], coverageOf(coverage[x]), pixelFor);
@@ -120,13 +154,10 @@ bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixel
         return false;
     const QRegion visible = painter.hasClipping() ? painter.clipRegion() & box : QRegion(box);
     const QRect onPage = page->rect();
-    // The painter's image is written in place, as the painter writes it (no detach).
-    uchar* bits = const_cast<uchar*>(std::as_const(*page).constBits());
-    const std::size_t bytesPerLine = std::size_t(page->bytesPerLine());
     for (const QRect& part : visible) {
         const QRect r = part & onPage;
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* pixels = reinterpret_cast<QRgb*>(bits + std::size_t(y) * bytesPerLine) + r.left();
+            QRgb* pixels = pageRow(*page, y) + r.left();
             blendRow(pixels, rowAt(y - box.top()) + (r.left() - box.left()), r.width(), pixelFor);
         }
     }
@@ -134,6 +165,28 @@ bool blend(QPainter& painter, QRect box, const RowAt& rowAt, const CoveragePixel
 }
 
 } // namespace
+
+void blendCoverage(QRgb* pixels, const std::uint8_t* coverage, int count, const CoveragePixels& pixelFor)
+{
+    blendRow(pixels, coverage, count, pixelFor);
+}
+
+void blendOver(QRgb* pixels, int count, QRgb source)
+{
+    overAll(pixels, count, source);
+}
+
+void storePixels(QRgb* pixels, int count, QRgb value)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four);
+#endif
+    for (; i < count; ++i)
+        pixels[i] = value;
+}
 
 bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor)
 {

@@ -11,7 +11,9 @@
 #include <QRgb>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace emf {
@@ -32,6 +34,13 @@ private:
     QSize size_;
 };
 
+// Row y of the painter's page, written in place as the painter writes it (no detach).
+inline QRgb* pageRow(QImage& page, int y)
+{
+    const uchar* bits = std::as_const(page).constBits() + std::size_t(y) * std::size_t(page.bytesPerLine());
+    return reinterpret_cast<QRgb*>(const_cast<uchar*>(bits));
+}
+
 // The premultiplied pixel each coverage (0-255) lays on the page.
 using CoveragePixels = std::array<QRgb, 256>;
 
@@ -41,6 +50,13 @@ using CoveragePixels = std::array<QRgb, 256>;
 // drawing nothing, when the painter does not paint on a 32-bit image at full opacity with
 // source-over composition.
 bool blendOntoPage(QPainter& painter, QPoint at, const CoverageMask& coverage, const CoveragePixels& pixelFor);
+// The same for one row's pixels, from the page's pixel at the row's first coverage on.
+void blendCoverage(QRgb* pixels, const std::uint8_t* coverage, int count, const CoveragePixels& pixelFor);
+// A premultiplied source laid over count pixels, source over, four at a time.
+void blendOver(QRgb* pixels, int count, QRgb source);
+// An opaque value stored into count pixels, four at a time (a plain loop is not vectorized at
+// the optimization level the project builds with).
+void storePixels(QRgb* pixels, int count, QRgb value);
 // The same, the coverage the alpha of a premultiplied 32-bit mask's top left `size` pixels.
 bool blendOntoPage(QPainter& painter, QPoint at, const QImage& mask, QSize size, const CoveragePixels& pixelFor);
 

@@ -3,11 +3,14 @@
 #include "CoverageMask.h"
 #include "MaskSurface.h"
 #include "OutlineGlyphs.h"
+#include "playback/geometry/FigureCoverage.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/PageImage.h"
 #include "playback/geometry/RasterizerFeed.h"
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +128,35 @@ QImage* pixelsOf(MaskSurface& surface, const CoverageMask& coverage, const Cover
 
 } // namespace
 
+void fillRunOutline(QPainter& painter, const QPainterPath& outline, const QColor& color)
+{
+    QImage* page = blendablePage(painter);
+    if (color.alpha() == 255 || !page || !painter.transform().isIdentity() || !painter.testRenderHint(QPainter::Antialiasing)) {
+        fillWithColor(painter, outline, color);
+        return;
+    }
+    QRect box = outline.controlPointRect().toAlignedRect() & page->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) {
+            fillWithColor(painter, outline, color);
+            return;
+        }
+        box &= clip.boundingRect();
+    }
+    if (box.isEmpty())
+        return;
+    const auto pixelsAt = [&](int y, int x) { return pageRow(*page, y) + x; };
+    const CoveragePixels& pixelFor = pixelsFor(color, linearCoverage());
+    const CoverageRows rows{
+        [&](int y, int x, std::span<const std::uint8_t> alpha) {
+            blendCoverage(pixelsAt(y, x), alpha.data(), int(alpha.size()), pixelFor);
+        },
+        [&](int y, int x, int count, std::uint8_t alpha) { blendOver(pixelsAt(y, x), count, pixelFor[alpha]); }};
+    if (!sweepCoverage(outline, box, rows))
+        fillWithColor(painter, outline, color);
+}
+
 void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTransform& shape, const QColor& color,
                            const CoverageCurve& curve, GlyphEdges edges)
 {
@@ -167,7 +199,7 @@ void drawGlyphRunWithCurve(QPainter& painter, const QGlyphRun& run, const QTrans
         : nullptr;
     if (!maskPainter) {
         if (qtFillsOutlines(run, shape)) {
-            fillWithColor(painter, runOutline(run, shape), color);
+            fillRunOutline(painter, runOutline(run, shape), color);
             return;
         }
         painter.setTransform(shape);

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <array>
@@ -28,6 +29,12 @@ using CoverageCurve = std::array<std::uint8_t, 256>;
 const CoverageCurve& greyTextCurve();
 // Every coverage blends as much as it covers, as Qt blends glyphs.
 const CoverageCurve& linearCoverage();
+
+// Fills a run's outline (on the device, the painter untransformed) in the text colour, as
+// fillWithColor fills it. A translucent colour, which the rasterizer's own blend lays a pixel
+// at a time, is blended here four pixels at a time from the same coverage (a channel a level
+// off at most: it rounds as Qt blends glyphs).
+void fillRunOutline(QPainter& painter, const QPainterPath& outline, const QColor& color);
 
 // Draws the run (positions in glyph space, mapped to the output by shape) through the curve.
 // Runs larger than a mask is worth are drawn directly. Aliased runs (their face loaded without

@@ -1,8 +1,10 @@
 #include "playback/text/TextPainter.h"
 
+#include "CoverageMask.h"
 #include "GlyphCoverage.h"
 #include "OutlineGlyphs.h"
 #include "playback/geometry/OutputGeometry.h"
+#include "playback/geometry/PageImage.h"
 #include "playback/geometry/RasterizerFeed.h"
 
 #include <QGlyphRun>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace emf {
@@ -99,9 +102,51 @@ bool alongTheAxes(const QPolygonF& area)
     return true;
 }
 
+// Stores an opaque colour into the pixels of the painter's page, when nothing lies between:
+// no clip, source-over onto a 32-bit page. Qt's fillRect sets up its span functions for each
+// rectangle, more than a small box's pixels cost.
+bool storeOpaque(QPainter& painter, const QRect& pixels, const QColor& color)
+{
+    QImage* page = color.alpha() == 255 && !painter.hasClipping() ? blendablePage(painter) : nullptr;
+    if (!page)
+        return false;
+    const QRgb value = color.rgba();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        storePixels(pageRow(*page, y) + pixels.left(), pixels.width(), value);
+    return true;
+}
+
+// The whole pixels an upright rectangle covers, cut to the surface; nothing when its corners
+// are not all on whole pixels.
+std::optional<QRect> wholePixels(const QPainter& painter, const QRectF& bounds)
+{
+    const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v); };
+    if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right()) || !whole(bounds.bottom()))
+        return std::nullopt;
+    const QRectF cut = bounds & surfaceOf(painter, bounds);
+    return cut.isEmpty() ? QRect() : cut.toRect();
+}
+
+// Fills an upright rectangle on whole pixels: every pixel inside or none, stored straight into
+// the page or filled by Qt as a rectangle, with no pen or brush set up and no rasterizer (a
+// page of thousands of opaque boxes spent most of its time there). False, filling nothing,
+// for one whose corners are not all on whole pixels.
+bool fillWholePixels(QPainter& painter, const QRectF& bounds, const QColor& color)
+{
+    const std::optional<QRect> pixels = wholePixels(painter, bounds);
+    if (!pixels)
+        return false;
+    if (!pixels->isEmpty() && !storeOpaque(painter, *pixels, color))
+        painter.fillRect(*pixels, color);
+    return true;
+}
+
 void fill(QPainter& painter, const QPolygonF& area, const QColor& color)
 {
     if (area.isEmpty())
+        return;
+    // Opaque rectangles, and the cells of upright text at whole-pixel sizes.
+    if (alongTheAxes(area) && fillWholePixels(painter, area.boundingRect(), color))
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
@@ -196,7 +241,7 @@ void paintGlyphs(QPainter& painter, const TextFrame& frame, const RunLayout& lay
         // blended as Qt blends it.
         if (rendering.grey && qtFillsOutlines(run, shape)) {
             painter.setTransform(QTransform());
-            fillWithColor(painter, runOutline(run, shape), color);
+            fillRunOutline(painter, runOutline(run, shape), color);
             painter.setTransform(shape);
             continue;
         }
@@ -251,6 +296,20 @@ void paintOpaqueArea(QPainter& painter, const TextPaint& paint)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing, true);
     fill(painter, *paint.opaqueArea, paint.background);
+}
+
+void paintOpaqueRectangle(QPainter& painter, const QRectF& area, const QColor& background)
+{
+    // Each of the painter's setters tells its engine of the change, changed or not: a page of
+    // thousands of boxes sets only what differs.
+    if (!painter.transform().isIdentity())
+        painter.setTransform(QTransform());
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!painter.testRenderHint(QPainter::Antialiasing))
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!fillWholePixels(painter, area, background))
+        fill(painter, QPolygonF(area), background);
 }
 
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs)

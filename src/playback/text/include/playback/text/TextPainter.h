@@ -34,6 +34,8 @@ void paintRun(QPainter& painter, const TextFrame& frame, const RunLayout& layout
 
 // Paints only the opaque rectangle, for runs without characters.
 void paintOpaqueArea(QPainter& painter, const TextPaint& paint);
+// The same for an upright rectangle on the output (in pixels).
+void paintOpaqueRectangle(QPainter& painter, const QRectF& area, const QColor& background);
 
 // The glyphs' outlines, in the coordinates the run was laid out in.
 QPainterPath runOutline(const TextFrame& frame, const RunLayout& layout, const RunGlyphs& glyphs);
