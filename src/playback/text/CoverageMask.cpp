@@ -49,27 +49,29 @@ QRgb over(QRgb destination, QRgb source)
 unsigned coverageOf(std::uint8_t alpha) { return alpha; }
 unsigned coverageOf(QRgb pixel) { return pixel >> 24; }
 
-// A translucent source laid over count pixels, four at a time: Qt's rounding on each channel
-// in a 16-bit lane (the sums stay below 65536).
+#ifdef __SSE2__
+// scaled() on the channels of two pixels, one channel to a 16-bit lane (the sums stay below
+// 65536), each lane by its weight.
+__m128i scaledLanes(__m128i lanes, __m128i weight)
+{
+    const __m128i t = _mm_mullo_epi16(lanes, weight);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+// A translucent source laid over count pixels, four at a time with Qt's rounding.
 void overAll(QRgb* pixels, int count, QRgb source)
 {
     int i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi16(short(255 - qAlpha(source)));
-    const __m128i rounding = _mm_set1_epi16(0x80);
-    const __m128i four = _mm_set1_epi32(int(source));
-    const __m128i sourceLanes = _mm_unpacklo_epi8(four, zero);
-    const auto scaledLanes = [&](__m128i lanes) {
-        const __m128i t = _mm_mullo_epi16(lanes, weight);
-        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), rounding), 8),
-                             sourceLanes);
-    };
+    const __m128i sourceLanes = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
     for (; i + 4 <= count; i += 4) {
         auto* at = reinterpret_cast<__m128i*>(pixels + i);
         const __m128i destination = _mm_loadu_si128(at);
-        const __m128i low = scaledLanes(_mm_unpacklo_epi8(destination, zero));
-        const __m128i high = scaledLanes(_mm_unpackhi_epi8(destination, zero));
+        const __m128i low = _mm_add_epi16(scaledLanes(_mm_unpacklo_epi8(destination, zero), weight), sourceLanes);
+        const __m128i high = _mm_add_epi16(scaledLanes(_mm_unpackhi_epi8(destination, zero), weight), sourceLanes);
         _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
 #endif
@@ -91,16 +93,11 @@ Q_ALWAYS_INLINE void blendFour(QRgb* pixels, const Coverage* coverage, const Cov
     const __m128i sources = _mm_set_epi32(int(pixelFor[coverageOf(coverage[3])]), int(pixelFor[coverageOf(coverage[2])]),
                                           int(pixelFor[coverageOf(coverage[1])]), int(pixelFor[coverageOf(coverage[0])]));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i rounding = _mm_set1_epi16(0x80);
     // 255 - each source's alpha, in the four lanes of its pixel's channels.
     const __m128i alphas = _mm_srli_epi32(sources, 24);
     const __m128i weights = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(alphas, _mm_slli_epi32(alphas, 16)));
     const __m128i lowWeights = _mm_unpacklo_epi32(weights, weights);
     const __m128i highWeights = _mm_unpackhi_epi32(weights, weights);
-    const auto scaledLanes = [&](__m128i lanes, __m128i weight) {
-        const __m128i t = _mm_mullo_epi16(lanes, weight);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), rounding), 8);
-    };
     auto* at = reinterpret_cast<__m128i*>(pixels);
     const __m128i destination = _mm_loadu_si128(at);
     const __m128i low = scaledLanes(_mm_unpacklo_epi8(destination, zero), lowWeights);
